@@ -1,0 +1,70 @@
+// INI text files: the scene files and Setup.ini.
+//
+// Names of sections and keys match without regard to case; blanks and tabs around names and
+// values are dropped; one pair of matching quotes around a value is removed; the first section
+// and the first key of a name win; a missing file, section or key yields the caller's default.
+// String values are cut to 2047 characters, and name listings hold what fits into 16384 bytes
+// (one zero byte after every name and one at the end), the last name cut short.
+//
+// IniFile parses a file once and answers lookups from memory, so a reader that asks for
+// thousands of keys reads the file once. The free functions work on a path, with no file kept
+// open between calls, as Setup.ini is read and written. Writes replace the file atomically.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::size_t MaxProfileValueLength = 2047;
+inline constexpr std::size_t ProfileListingLimit = 16384;
+
+// The integer syntax of INI values: optional leading blanks, then an optional sign and decimal
+// digits (-2147483648 to 2147483647), or "$", "x", "X", "0x", "0X" and hexadecimal digits
+// (up to FFFFFFFF, wrapping to negative above 7FFFFFFF). Anything else is no integer.
+std::optional<int32_t> ParseProfileInt(std::string_view value);
+
+class IniFile {
+public:
+    IniFile();
+    ~IniFile();
+    IniFile(IniFile&&) noexcept;
+    IniFile& operator=(IniFile&&) noexcept;
+
+    static IniFile Parse(std::string_view text);
+    // A file that is missing or cannot be read gives an empty IniFile.
+    static IniFile Load(const std::string& path);
+
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view def) const;
+    int32_t ReadInt(std::string_view section, std::string_view key, int32_t def) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+
+    // Names as written in the file, in file order, within the listing limit.
+    std::vector<std::string> SectionNames() const;
+    std::vector<std::string> KeyNames(std::string_view section) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> data_;
+};
+
+std::string ReadProfileString(const std::string& path, std::string_view section,
+                              std::string_view key, std::string_view def);
+int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                       int32_t def);
+bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,
+                     bool def);
+std::vector<std::string> ReadSectionNames(const std::string& path);
+std::vector<std::string> ReadKeyNames(const std::string& path, std::string_view section);
+
+// Replaces the key's value where it stands, or adds the key at the end of its section, or adds
+// the section at the end of the file, or creates the file; every other line stays as it was.
+// Throws AppError "Unable to write to <path>" when the file cannot be written; the previous
+// file is then left intact.
+void WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value);
+void WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                     int32_t value);

@@ -1,0 +1,82 @@
+// The scene model: materials, walls and the scene parameters of one loaded scene.
+//
+// One program-wide instance, Scene, holds the scene being walked; functions take the model
+// they work on, so tests build their own. Materials and walls keep the order in which they
+// were added; a deque keeps every record at a stable address, so walls point at their
+// material. Nothing here draws or loads images: a material's texture is made by the loader
+// passed to AddMaterial, which the scene window provides.
+//
+// Units: lengths in scene units (wall corners already multiplied by SceneScale), angles in
+// degrees, speeds per frame.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+struct TVertex {
+    double x = 0, y = 0, z = 0;
+};
+
+struct TMaterial {
+    int32_t ID = 0;
+    std::string FileName;      // full path of the texture image, as the scene file built it
+    bool Transparent = false;  // drawn blended
+    bool Passable = false;     // walls of this material do not stop the walker
+    uint32_t DisplayList = 0;  // GL display list of all walls of this material
+    uint32_t Texture = 0;      // GL texture name; 0 when none was made
+    double TilesPerUnitW = 1;  // texture repeats per unit along the edge P1-P2
+    double TilesPerUnitH = 1;  // texture repeats per unit along the edges P2-P3 and P1-P4
+};
+
+enum TPlane : uint8_t { PlaneNone = 0, PlaneX = 1, PlaneY = 2, PlaneZ = 3 };
+
+struct TZed {
+    TVertex P1, P2, P3, P4;              // corners in drawing order, scaled
+    const TMaterial* Material = nullptr;  // none when no material has the wall's number
+    std::string Name;                     // the object's key; box faces add their digit
+    uint8_t Plane = PlaneNone;            // which coordinate all four corners share
+};
+
+struct TScene {
+    std::deque<TMaterial> Materials;
+    std::deque<TZed> Walls;
+
+    double SceneScale = 1.0;
+    double StandHeight = 0.9;
+    double EyeHeight = 0.9;
+    double CrouchHeight = 0.3;
+    double JumpSpeed = 0.01;
+    TVertex StartPos;
+    double StartPitch = 0;
+    double StartYaw = 0;
+};
+
+// The scene being walked.
+extern TScene Scene;
+
+// The walker's vertical displacement of the next frame (positive is down). Program-wide: it
+// starts at 0 and a new scene does not reset it.
+extern double FallStep;
+
+// Makes the texture of a material: given the texture file's path, writes the new texture name
+// into the second argument when it made one, and reports its own failures.
+using TextureLoader = std::function<void(const std::string& fileName, uint32_t& texture)>;
+
+// Appends a material and loads its texture. Returns false, adding nothing, when no regular
+// file exists under fileName.
+bool AddMaterial(TScene& scene, const TextureLoader& loadTexture, const std::string& fileName,
+                 int32_t id, bool transparent, double tilesPerUnitW, double tilesPerUnitH,
+                 bool passable);
+
+// Appends a wall with its corners multiplied by the scene's SceneScale and its Plane
+// classified.
+void AddWall(TScene& scene, const TVertex& p1, const TVertex& p2, const TVertex& p3,
+             const TVertex& p4, const TMaterial* material, const std::string& name);
+
+// The first material with the given number, or nullptr.
+const TMaterial* FindMaterial(const TScene& scene, int64_t id);
+
+// The corners' common coordinate: PlaneX, PlaneY or PlaneZ, a later match winning.
+uint8_t ClassifyPlane(const TVertex& p1, const TVertex& p2, const TVertex& p3, const TVertex& p4);

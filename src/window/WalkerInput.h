@@ -1,0 +1,38 @@
+// The walker's keyboard and mouse input, as pure functions on the camera state.
+//
+// The scene window's handlers forward here; nothing in this unit touches a window, so tests
+// drive it directly. Screen and client positions are in pixels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "scene/Walker.h"
+#include "scene/uScena.h"
+
+struct TPoint {
+    int32_t x = 0, y = 0;
+};
+
+// The window's screen position and size (it has no border: the client area is all of it).
+struct TWindowRect {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+enum class KeyResult { None, CloseWindow };
+
+// A key went down (also on auto-repeat): movement bits, crouch, jump, Esc.
+KeyResult WalkerKeyDown(TCamera& camera, TScene& scene, double& fallStep, uint16_t key);
+// A key went up: clears movement and crouch bits.
+void WalkerKeyUp(TCamera& camera, uint16_t key);
+// A character was typed: "R" or "r" returns the feet to the start position.
+void WalkerKeyPress(TCamera& camera, const TScene& scene, char32_t ch);
+
+// The mouse moved to client position `client` while the cursor is at screen position
+// `cursor`: turns the view and keeps the pitch within +-70 degrees. Returns the screen point
+// to move the cursor to when it has left the keep box (Recentre is then set).
+std::optional<TPoint> WalkerMouseMove(TCamera& camera, const TWalkerParams& params,
+                                      TPoint client, TPoint cursor, const TWindowRect& window);
+
+// Where the window places the cursor when it opens or is resized: the keep box's centre.
+TPoint CursorHome(const TWindowRect& window);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Sets Tarvik up on Debian 12: installs the system packages that are missing, builds into
+# build/, then either starts the program ("run") or runs the whole test suite ("test").
+# Run it as root, or as a user who may use sudo (only the package install needs it).
+set -euo pipefail
+
+mode=${1:-run}
+case "$mode" in run | test) ;; *) echo "usage: $0 run|test" >&2; exit 2 ;; esac
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake g++ make pkg-config                          # the build
+  qt6-base-dev qt6-qpa-plugins                       # Qt 6 Widgets and its X11 platform
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri         # OpenGL 1.1, GLU, Mesa's renderers
+  libjpeg-dev libjpeg-turbo-progs                    # JPEG textures (djpeg for the benchmark)
+  libgtest-dev libgmock-dev libbenchmark-dev         # tests and benchmarks
+  xvfb xauth xdotool fonts-dejavu-core               # a virtual display, input, GUI fonts
+  clang libclang-rt-14-dev                           # fuzzing with libFuzzer
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j2
+
+# Without a display, run under a virtual one.
+on_display=()
+[ -n "${DISPLAY:-}" ] || on_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
+if [ "$mode" = run ]; then
+  exec "${on_display[@]}" ./build/tarvik
+fi
+
+"${on_display[@]}" ctest --test-dir build --output-on-failure -j2
