@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <exception>
 #include <string>
 
 inline constexpr const char* ApplicationTitle = "Tarvik";
@@ -35,3 +36,14 @@ std::string ErrorReportText(const std::string& message);
 // The default error report for a failure that escaped an operation: a box captioned
 // "Tarvik" with the error icon.
 void ShowErrorReport(const std::string& message);
+
+// Runs an event handler's work; a failure that escapes it reaches the default error report,
+// as the event loop's edge must never let an exception through.
+template <typename Work>
+void RunReportingErrors(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        ShowErrorReport(error.what());
+    }
+}
