@@ -1,1 +1,191 @@
-// (not written yet)
+// The scene file reader: "Globals", the material sections and "Objekty", in that order.
+#include "scene/SceneReader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/Ini.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+
+namespace {
+
+constexpr std::string_view GlobalsSection = "Globals";
+constexpr std::string_view ObjectsSection = "Objekty";
+constexpr std::string_view FolderMacro = "%e%";
+
+// Only the blank separates numbers; a tab stays inside its token and makes it malformed.
+constexpr char NumberSeparator = ' ';
+
+// Scene files write "." for decimals; the locale's separator is accepted as well.
+void UseLocaleSeparator(std::string& text) {
+    const char separator = DecimalSeparator();
+    if (separator != '.') std::replace(text.begin(), text.end(), '.', separator);
+}
+
+// The token that starts at pos after any blanks; pos ends at the blank after it (or the end).
+std::string_view TakeToken(std::string_view text, std::size_t& pos) {
+    const std::size_t start = std::min(text.find_first_not_of(NumberSeparator, pos), text.size());
+    const std::size_t end = std::min(text.find(NumberSeparator, start), text.size());
+    pos = end;
+    return text.substr(start, end - start);
+}
+
+double TokenValue(std::string_view token) {
+    return token.empty() ? 0.0 : StrToFloat(token);
+}
+
+std::string ReplaceFolderMacro(std::string_view text) {
+    return ReplaceAll(text, FolderMacro, ExecutableFolderNoSlash());
+}
+
+double ReadNumber(const IniFile& ini, std::string_view key, std::string_view def) {
+    return NumberList(ini.ReadString(GlobalsSection, key, def)).Next();
+}
+
+// Sets the scene parameters, every one again, and returns the texture folder of this load.
+std::string ReadGlobals(TScene& scene, const IniFile& ini) {
+    scene.SceneScale = ReadNumber(ini, "Meritko", "1");
+    scene.StandHeight = ReadNumber(ini, "Vyska", "0.9");
+    scene.EyeHeight = scene.StandHeight;
+    scene.CrouchHeight = ReadNumber(ini, "Skrceni", "0.3");
+
+    NumberList start(ini.ReadString(GlobalsSection, "Start", "0 0 0"));
+    scene.StartPos.x = start.Next();
+    scene.StartPos.y = start.Next();
+    scene.StartPos.z = start.Next();
+
+    NumberList angles(ini.ReadString(GlobalsSection, "Natoceni", "0 0"));
+    scene.StartPitch = angles.Next();
+    scene.StartYaw = angles.Next();
+
+    scene.JumpSpeed = ReadNumber(ini, "Vyskok", "0.01");
+    return ReplaceFolderMacro(ini.ReadString(GlobalsSection, "TexturyDir", ExecutableFolder()));
+}
+
+void ReadMaterial(TScene& scene, const IniFile& ini, const std::string& section,
+                  const std::string& textureFolder, const TextureLoader& loadTexture) {
+    // Both tilings come from one joined text, so "SirkaNa1" may hold both of them.
+    NumberList tiling(ini.ReadString(section, "SirkaNa1", "1") + " " +
+                      ini.ReadString(section, "VyskaNa1", "1"));
+    const double tilesPerUnitW = tiling.Next();
+    const double tilesPerUnitH = tiling.Next();
+
+    const bool passable = ini.ReadBool(section, "Pruchozi", false);
+    const bool transparent = ini.ReadBool(section, "Pruhledny", false);
+    const int32_t id = ini.ReadInt(section, "ID", 0);
+    const std::string fileName =
+        textureFolder + ReplaceFolderMacro(ini.ReadString(section, "Soubor", "x"));
+
+    AddMaterial(scene, loadTexture, fileName, id, transparent, tilesPerUnitW, tilesPerUnitH,
+                passable);
+}
+
+TVertex NextVertex(NumberList& numbers) {
+    TVertex v;
+    v.x = numbers.Next();
+    v.y = numbers.Next();
+    v.z = numbers.Next();
+    return v;
+}
+
+// A box's faces: the sides 1 to 4 going round it, then the bottom 5 and the top 6. Each face is
+// built from the box's two bounds per axis, so its corners share its plane's coordinate exactly.
+void ReadBox(TScene& scene, NumberList& numbers, const TMaterial* material,
+             const std::string& key) {
+    const TVertex origin = NextVertex(numbers);
+    const double sizeX = numbers.Next();
+    const double sizeZ = numbers.Next();
+    const double sizeY = numbers.Next();
+
+    const double x0 = origin.x, x1 = origin.x + sizeX;
+    const double y0 = origin.y, y1 = origin.y + sizeY;
+    const double z0 = origin.z, z1 = origin.z + sizeZ;
+    const std::array<std::array<TVertex, 4>, 6> faces = {{
+        {{{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}}},
+        {{{x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}}},
+        {{{x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}}},
+        {{{x0, y0, z1}, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}}},
+        {{{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}},
+        {{{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}},
+    }};
+
+    for (std::size_t face = 0; face < faces.size(); ++face) {
+        // Only a flag of exactly 1 makes the face; a missing flag reads as 0.
+        if (numbers.Next() != 1.0) continue;
+        const auto& c = faces[face];
+        AddWall(scene, c[0], c[1], c[2], c[3], material, key + static_cast<char>('1' + face));
+    }
+}
+
+void ReadSingleWall(TScene& scene, NumberList& numbers, const TMaterial* material,
+                    const std::string& key) {
+    const TVertex p1 = NextVertex(numbers);
+    const TVertex p2 = NextVertex(numbers);
+    const TVertex p3 = NextVertex(numbers);
+    const TVertex p4 = NextVertex(numbers);
+    AddWall(scene, p1, p2, p3, p4, material, key);
+}
+
+// The kind is the key's first character as written: "k" a box, "o" one wall; any other key is
+// ignored once its material number has been read.
+void ReadObject(TScene& scene, const IniFile& ini, const std::string& key) {
+    std::string value = ini.ReadString(ObjectsSection, key, "");
+    if (value.empty()) return;
+
+    NumberList numbers(std::move(value));
+    const TMaterial* material = FindMaterial(scene, RoundHalfEven(numbers.Next()));
+    if (key.starts_with('k')) {
+        ReadBox(scene, numbers, material, key);
+    } else if (key.starts_with('o')) {
+        ReadSingleWall(scene, numbers, material, key);
+    }
+}
+
+}  // namespace
+
+void LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture) {
+    scene.Materials.clear();
+    scene.Walls.clear();
+
+    const IniFile ini = IniFile::Load(path);
+    const std::string textureFolder = ReadGlobals(scene, ini);
+
+    // The kind tests are case-sensitive although the lookups are not: "Mzed" is no material.
+    for (const std::string& section : ini.SectionNames()) {
+        if (section.starts_with('m')) ReadMaterial(scene, ini, section, textureFolder, loadTexture);
+    }
+    for (const std::string& key : ini.KeyNames(ObjectsSection)) ReadObject(scene, ini, key);
+}
+
+double NextNumber(std::string& text) {
+    UseLocaleSeparator(text);
+    std::size_t pos = 0;
+    const std::string_view token = TakeToken(text, pos);
+    const std::string taken(token);
+    text.erase(0, pos);
+    return TokenValue(taken);
+}
+
+NumberList::NumberList(std::string text) : text_(std::move(text)) {
+    // NextNumber replaces every "." on each call; once is the same, as none are left after it.
+    UseLocaleSeparator(text_);
+}
+
+double NumberList::Next() {
+    return TokenValue(TakeToken(text_, pos_));
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    std::size_t pos = 0;
+    for (std::size_t found; (found = text.find(from, pos)) != std::string_view::npos;
+         pos = found + from.size()) {
+        result.append(text.substr(pos, found - pos));
+        result.append(to);
+    }
+    result.append(text.substr(pos));
+    return result;
+}

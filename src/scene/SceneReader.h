@@ -15,8 +15,23 @@
 void LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture);
 
 // Takes the next blank-separated number off the front of text and returns it; 0 when the text
-// holds no more.
+// holds no more. Every "." in text becomes the locale's decimal separator first; only the blank
+// (code 32) separates numbers, so a tab makes the number around it malformed.
 double NextNumber(std::string& text);
+
+// The numbers of one value, front to back, exactly as repeated NextNumber calls on it give
+// them, but in time linear in the value's length (NextNumber rewrites the whole rest of the
+// text on every call).
+class NumberList {
+  public:
+    explicit NumberList(std::string text);
+    // The next number; 0 once the value holds no more.
+    double Next();
+
+  private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
 
 // The text with every occurrence of from replaced by to, left to right, not rescanned.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);

@@ -33,7 +33,7 @@ struct TMaterial {
 enum TPlane : uint8_t { PlaneNone = 0, PlaneX = 1, PlaneY = 2, PlaneZ = 3 };
 
 struct TZed {
-    TVertex P1, P2, P3, P4;              // corners in drawing order, scaled
+    TVertex P1, P2, P3, P4;               // corners in drawing order, scaled
     const TMaterial* Material = nullptr;  // none when no material has the wall's number
     std::string Name;                     // the object's key; box faces add their digit
     uint8_t Plane = PlaneNone;            // which coordinate all four corners share
