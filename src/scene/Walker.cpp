@@ -1,1 +1,161 @@
-// (not written yet)
+// The walker's motion of one frame and its collision with the walls.
+#include "scene/Walker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Axis = double TVertex::*;
+using WallHitTest = bool (*)(const TVertex&, const TVertex&, const TVertex&, const TZed&);
+
+TVertex FeetOf(const TCamera& camera) {
+    return {-camera.PosX, -camera.PosY, -camera.PosZ};
+}
+
+TVertex HeadOf(const TVertex& feet, double eyeHeight) {
+    return {feet.x, feet.y + eyeHeight, feet.z};
+}
+
+// The movement from c to d along the wall's normal crosses the plane b, or ends within the
+// margin of it, coming from either side. Starting in the plane is no crossing.
+bool CrossesPlane(double b, double c, double d) {
+    return (b > c && d >= b - CollisionMargin) || (b < c && d <= b + CollisionMargin);
+}
+
+// Both bounds included, in whichever order the corners give them.
+bool InRange(double value, double end1, double end2) {
+    return std::min(end1, end2) <= value && value <= std::max(end1, end2);
+}
+
+// One wall test along Normal. The extent is taken between P1 and whichever of P2 and P3
+// differs from it along First, so a wall whose corners run round its edge gives its full
+// rectangle either way. P4 is never read.
+template <Axis Normal, Axis First, Axis Second>
+bool WallHit(const TVertex& point, const TVertex& from, const TVertex& to, const TZed& wall) {
+    if (!CrossesPlane(wall.P1.*Normal, from.*Normal, to.*Normal)) return false;
+    const bool firstAlongP3 = wall.P1.*First == wall.P2.*First;
+    const TVertex& firstEnd = firstAlongP3 ? wall.P3 : wall.P2;
+    const TVertex& secondEnd = firstAlongP3 ? wall.P2 : wall.P3;
+    return InRange(point.*First, wall.P1.*First, firstEnd.*First) &&
+           InRange(point.*Second, wall.P1.*Second, secondEnd.*Second);
+}
+
+// Tests 1 to 4: the feet's and the head's movements, each with the extent at its start and
+// at its end. The first hit decides.
+bool FeetOrHeadHits(WallHitTest hit, const TZed& wall, const TVertex& oldFeet,
+                    const TVertex& newFeet, const TVertex& oldHead, const TVertex& newHead) {
+    return hit(oldFeet, oldFeet, newFeet, wall) || hit(newFeet, oldFeet, newFeet, wall) ||
+           hit(oldHead, oldHead, newHead, wall) || hit(newHead, oldHead, newHead, wall);
+}
+
+// Stands the walker up when the crouch key is no longer held and there is room for his head.
+void StandUpIfRoom(const TCamera& camera, TScene& scene, const TVertex& oldFeet) {
+    if ((camera.KeyFlags & KeyCrouch) || scene.EyeHeight == scene.StandHeight) return;
+    scene.EyeHeight = scene.StandHeight;
+    TVertex unmoved = oldFeet;
+    if (ResolveCollision(scene, oldFeet, unmoved)) scene.EyeHeight = scene.CrouchHeight;
+}
+
+// One step for each held movement key, on the negated position, z before x. Each entry is
+// the sine times keySpeed, divided by the step divisor, in that order: the stopping points
+// of a walk depend on the last bits.
+void Walk(TCamera& camera, double keySpeed) {
+    const double a = camera.UhelY;
+    const double s = std::sin(a * DegToRad);
+    const double c = -std::sin((a - 90) * DegToRad);  // cos a
+    const uint8_t flags = camera.KeyFlags;
+    if (flags & KeyForward) {
+        camera.PosZ = camera.PosZ + c * keySpeed / StepDivisor;
+        camera.PosX = camera.PosX - s * keySpeed / StepDivisor;
+    }
+    if (flags & KeyBack) {
+        camera.PosZ = camera.PosZ - c * keySpeed / StepDivisor;
+        camera.PosX = camera.PosX + s * keySpeed / StepDivisor;
+    }
+    if (flags & KeyLeft) {
+        camera.PosZ = camera.PosZ + s * keySpeed / StepDivisor;
+        camera.PosX = camera.PosX + c * keySpeed / StepDivisor;
+    }
+    if (flags & KeyRight) {
+        camera.PosZ = camera.PosZ - s * keySpeed / StepDivisor;
+        camera.PosX = camera.PosX - c * keySpeed / StepDivisor;
+    }
+}
+
+}  // namespace
+
+bool WallHitX(const TVertex& point, const TVertex& from, const TVertex& to, const TZed& wall) {
+    return WallHit<&TVertex::x, &TVertex::y, &TVertex::z>(point, from, to, wall);
+}
+
+bool WallHitY(const TVertex& point, const TVertex& from, const TVertex& to, const TZed& wall) {
+    return WallHit<&TVertex::y, &TVertex::z, &TVertex::x>(point, from, to, wall);
+}
+
+bool WallHitZ(const TVertex& point, const TVertex& from, const TVertex& to, const TZed& wall) {
+    return WallHit<&TVertex::z, &TVertex::y, &TVertex::x>(point, from, to, wall);
+}
+
+bool ResolveCollision(const TScene& scene, const TVertex& oldFeet, TVertex& newFeet) {
+    const double eyeHeight = scene.EyeHeight;
+    const TVertex oldHead = HeadOf(oldFeet, eyeHeight);
+    TVertex newHead = HeadOf(newFeet, eyeHeight);
+    bool hit = false;
+    for (const TZed& wall : scene.Walls) {
+        if (wall.Material == nullptr || wall.Material->Passable) continue;
+        switch (wall.Plane) {
+            case PlaneX:
+                if (FeetOrHeadHits(WallHitX, wall, oldFeet, newFeet, oldHead, newHead)) {
+                    newFeet.x = newHead.x = oldFeet.x;
+                    hit = true;
+                }
+                break;
+            case PlaneZ:
+                if (FeetOrHeadHits(WallHitZ, wall, oldFeet, newFeet, oldHead, newHead)) {
+                    newFeet.z = newHead.z = oldFeet.z;
+                    hit = true;
+                }
+                break;
+            case PlaneY:
+                if (FeetOrHeadHits(WallHitY, wall, oldFeet, newFeet, oldHead, newHead)) {
+                    newFeet.y = oldFeet.y;
+                    newHead.y = oldHead.y;
+                    hit = true;
+                }
+                // A floor or ceiling between the new feet and head leaves no room there.
+                if (WallHitY(newHead, newHead, newFeet, wall)) {
+                    newFeet = oldFeet;
+                    return true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return hit;
+}
+
+void UpdateMotion(TCamera& camera, TScene& scene, double keySpeed, double& fallStep) {
+    const TVertex oldFeet = FeetOf(camera);
+    StandUpIfRoom(camera, scene, oldFeet);
+    Walk(camera, keySpeed);
+    camera.PosY = camera.PosY + fallStep;
+
+    TVertex newFeet = FeetOf(camera);
+    if (ResolveCollision(scene, oldFeet, newFeet)) {
+        camera.PosX = -newFeet.x;
+        camera.PosY = -newFeet.y;
+        camera.PosZ = -newFeet.z;
+    }
+
+    // A frame that leaves the height as it was counts as standing: on a floor, under a
+    // ceiling, at the top of a jump or after a cancelled move.
+    if (-camera.PosY != oldFeet.y) {
+        camera.VSpeed = camera.VSpeed + Gravity;
+        fallStep = FallStepPerVSpeed * camera.VSpeed;
+    } else {
+        fallStep = RestingFallStep;
+        camera.VSpeed = 0;
+    }
+}

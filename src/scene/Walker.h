@@ -10,6 +10,15 @@
 
 #include "uScena.h"
 
+// The tuning of the walk. Steps and speeds are per frame, so they set the pace together with
+// the frame rate.
+inline constexpr double StepDivisor = 50;          // one step is KeySpeed / StepDivisor units
+inline constexpr double Gravity = 0.0005;          // VSpeed gained in each frame of a fall
+inline constexpr double FallStepPerVSpeed = 10;    // FallStep = FallStepPerVSpeed * VSpeed
+inline constexpr double RestingFallStep = 0.0005;  // the push down that a floor takes back
+inline constexpr double CollisionMargin = 0.1;     // nearest approach to a wall's plane
+inline constexpr double DegToRad = 3.14159265358979323846 / 180;
+
 // Movement keys held, in KeyFlags.
 enum : uint8_t {
     KeyForward = 1,
