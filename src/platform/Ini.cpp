@@ -1,1 +1,515 @@
-// (not written yet)
+// INI reading from a parsed copy, and atomic line-preserving writes.
+//
+// Decisions the rules leave open, taken here:
+// - Lines end in LF or CR LF; a last line without a line break is read like any other.
+// - A section line is a line whose first non-blank character is "[" and which holds a "]"; the
+//   name is the text between them, and text after the "]" is ignored. Without a "]" the line
+//   is an ordinary line.
+// - In a section, a line with "=" and a non-empty name before it is a key; any other line
+//   (no "=", or "=" first) is no key: it is neither found nor listed. Lines before the first
+//   section belong to no section.
+// - Names compare with ASCII case folding; other bytes compare exactly.
+// - A write keeps every other byte of the file, line breaks included; lines it adds end like
+//   the file's first line (LF for a new file or a file of one unbroken line).
+#include "platform/Ini.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct NoCaseHash {
+    std::size_t operator()(std::string_view text) const {
+        std::size_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : text) {
+            hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ull;
+        }
+        return hash;
+    }
+};
+
+struct NoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
+};
+
+// Name -> index of the first entry of that name.
+using FirstOfName = std::unordered_map<std::string_view, std::size_t, NoCaseHash, NoCaseEqual>;
+
+// One line of INI text, without its line break.
+struct IniLine {
+    enum class Kind { Other, Section, Key } kind = Kind::Other;
+    std::string_view name;   // trimmed
+    std::string_view value;  // trimmed, quotes still on
+};
+
+IniLine ClassifyLine(std::string_view line) {
+    const std::string_view trimmed = TrimBlanks(line);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+        const std::size_t close = trimmed.find(']');
+        if (close != std::string_view::npos) {
+            return {IniLine::Kind::Section, TrimBlanks(trimmed.substr(1, close - 1)), {}};
+        }
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view name = TrimBlanks(line.substr(0, equals));
+    if (name.empty()) {
+        return {};
+    }
+    return {IniLine::Kind::Key, name, TrimBlanks(line.substr(equals + 1))};
+}
+
+std::string_view WithoutLineBreak(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') {
+        line.remove_suffix(1);
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+// The lines of a text, each with its own line break (the last one may have none).
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return lines;
+}
+
+std::string_view ProfileValue(std::string_view value) {
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\'')) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return value.substr(0, MaxProfileValueLength);
+}
+
+// As many names as fit into the listing buffer: each with its zero byte, one more zero at the
+// end; the first name that does not fit whole is cut to the room left, and ends the list.
+template <typename Names>
+std::vector<std::string> ListWithinLimit(const Names& names) {
+    std::vector<std::string> listed;
+    std::size_t room = ProfileListingLimit - 1;  // the final zero
+    for (const auto& entry : names) {
+        const std::string_view name = entry.name;
+        if (name.size() + 1 <= room) {
+            listed.emplace_back(name);
+            room -= name.size() + 1;
+            continue;
+        }
+        if (room > 1) {
+            listed.emplace_back(name.substr(0, room - 1));
+        }
+        break;
+    }
+    return listed;
+}
+
+enum class ReadStatus { Read, Missing, Failed };
+
+// Reads a regular file whole; folders, devices and pipes are no files to read.
+ReadStatus ReadRegularFile(const std::string& path, std::string& bytes, struct stat& info) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+    }
+    ReadStatus status = ReadStatus::Read;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        status = ReadStatus::Failed;
+    } else {
+        bytes.clear();
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count > 0) {
+                bytes.append(buffer, static_cast<std::size_t>(count));
+            } else if (count == 0) {
+                break;
+            } else if (errno != EINTR) {
+                status = ReadStatus::Failed;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return status;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Integers
+
+std::optional<int32_t> ParseProfileInt(std::string_view value) {
+    while (!value.empty() && IsBlank(value.front())) {
+        value.remove_prefix(1);
+    }
+    int base = 10;
+    bool negative = false;
+    if (value.starts_with("0x") || value.starts_with("0X")) {
+        base = 16;
+        value.remove_prefix(2);
+    } else if (value.starts_with("$") || value.starts_with("x") || value.starts_with("X")) {
+        base = 16;
+        value.remove_prefix(1);
+    } else if (value.starts_with("+") || value.starts_with("-")) {
+        negative = value.front() == '-';
+        value.remove_prefix(1);
+    }
+    // from_chars takes no sign and no prefix here, only the digits; it fails on overflow.
+    if (value.empty() || value.front() == '-' || value.front() == '+') {
+        return std::nullopt;
+    }
+    uint64_t magnitude = 0;
+    const auto [end, error] =
+        std::from_chars(value.data(), value.data() + value.size(), magnitude, base);
+    if (error != std::errc() || end != value.data() + value.size()) {
+        return std::nullopt;
+    }
+    if (base == 16) {
+        if (magnitude > 0xFFFFFFFFull) {
+            return std::nullopt;
+        }
+        return static_cast<int32_t>(static_cast<uint32_t>(magnitude));  // wraps above 7FFFFFFF
+    }
+    const uint64_t limit = negative ? 2147483648ull : 2147483647ull;
+    if (magnitude > limit) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
+                                         : static_cast<int64_t>(magnitude));
+}
+
+// ---------------------------------------------------------------------------------------------
+// IniFile
+
+namespace {
+
+struct IniKey {
+    std::string_view name;
+    std::string_view value;  // as the file writes it, trimmed
+};
+
+struct IniSection {
+    std::string_view name;
+    std::vector<IniKey> keys;
+    FirstOfName keyIndex;
+};
+
+void IndexText(std::string_view rest, std::vector<IniSection>& sections,
+               FirstOfName& sectionIndex) {
+    IniSection* current = nullptr;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
+        const IniLine line = ClassifyLine(WithoutLineBreak(rest.substr(0, length)));
+        rest.remove_prefix(length);
+        if (line.kind == IniLine::Kind::Section) {
+            sections.push_back({line.name, {}, {}});
+            current = &sections.back();
+            sectionIndex.try_emplace(line.name, sections.size() - 1);
+        } else if (line.kind == IniLine::Kind::Key && current) {
+            current->keys.push_back({line.name, line.value});
+            current->keyIndex.try_emplace(line.name, current->keys.size() - 1);
+        }
+    }
+}
+
+}  // namespace
+
+struct IniFile::Data {
+    std::string text;  // every name and value points into it
+    std::vector<IniSection> sections;
+    FirstOfName sectionIndex;
+
+    const IniSection* FindSection(std::string_view name) const {
+        const auto found = sectionIndex.find(name);
+        return found == sectionIndex.end() ? nullptr : &sections[found->second];
+    }
+
+    const IniKey* FindKey(std::string_view section, std::string_view key) const {
+        const IniSection* found = FindSection(section);
+        if (!found) {
+            return nullptr;
+        }
+        const auto entry = found->keyIndex.find(key);
+        return entry == found->keyIndex.end() ? nullptr : &found->keys[entry->second];
+    }
+};
+
+IniFile::IniFile() : data_(std::make_unique<Data>()) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+
+IniFile IniFile::Parse(std::string_view text) {
+    IniFile file;
+    file.data_->text.assign(text);
+    IndexText(file.data_->text, file.data_->sections, file.data_->sectionIndex);
+    return file;
+}
+
+IniFile IniFile::Load(const std::string& path) {
+    IniFile file;
+    struct stat info {};
+    if (ReadRegularFile(NativePath(path), file.data_->text, info) != ReadStatus::Read) {
+        file.data_->text.clear();
+    }
+    IndexText(file.data_->text, file.data_->sections, file.data_->sectionIndex);
+    return file;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view def) const {
+    const IniKey* found = data_->FindKey(section, key);
+    return std::string(found ? ProfileValue(found->value) : def);
+}
+
+int32_t IniFile::ReadInt(std::string_view section, std::string_view key, int32_t def) const {
+    const IniKey* found = data_->FindKey(section, key);
+    if (!found) {
+        return def;
+    }
+    return ParseProfileInt(ProfileValue(found->value)).value_or(def);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+    return ReadInt(section, key, def ? 1 : 0) != 0;
+}
+
+std::vector<std::string> IniFile::SectionNames() const {
+    return ListWithinLimit(data_->sections);
+}
+
+std::vector<std::string> IniFile::KeyNames(std::string_view section) const {
+    const IniSection* found = data_->FindSection(section);
+    return found ? ListWithinLimit(found->keys) : std::vector<std::string>{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads by path: each call reads the file afresh, as the file may change between calls.
+
+std::string ReadProfileString(const std::string& path, std::string_view section,
+                              std::string_view key, std::string_view def) {
+    return IniFile::Load(path).ReadString(section, key, def);
+}
+
+int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                       int32_t def) {
+    return IniFile::Load(path).ReadInt(section, key, def);
+}
+
+bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,
+                     bool def) {
+    return IniFile::Load(path).ReadBool(section, key, def);
+}
+
+std::vector<std::string> ReadSectionNames(const std::string& path) {
+    return IniFile::Load(path).SectionNames();
+}
+
+std::vector<std::string> ReadKeyNames(const std::string& path, std::string_view section) {
+    return IniFile::Load(path).KeyNames(section);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writes
+
+std::string WithProfileString(std::string_view text, std::string_view section, std::string_view key,
+                              std::string_view value) {
+    const std::vector<std::string_view> lines = SplitLines(text);
+    const std::string_view firstBreak =
+        lines.empty() ? std::string_view()
+                      : lines.front().substr(WithoutLineBreak(lines.front()).size());
+    const std::string lineBreak = firstBreak.empty() ? "\n" : std::string(firstBreak);
+    const std::string keyLine = std::string(key) + "=" + std::string(value);
+
+    // Where the first section of the name starts, and the line after its last non-blank line.
+    std::size_t sectionLine = lines.size();
+    std::size_t insertAt = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view content = WithoutLineBreak(lines[i]);
+        const IniLine line = ClassifyLine(content);
+        if (sectionLine == lines.size()) {
+            if (line.kind == IniLine::Kind::Section && EqualNoCase(line.name, section)) {
+                sectionLine = i;
+                insertAt = i + 1;
+            }
+            continue;
+        }
+        if (line.kind == IniLine::Kind::Section) {
+            break;
+        }
+        if (line.kind == IniLine::Kind::Key && EqualNoCase(line.name, key)) {
+            // Replaced where it stands, under the name as the file spells it.
+            std::string edited(text.substr(0, lines[i].data() - text.data()));
+            edited += std::string(line.name) + "=" + std::string(value);
+            edited += lines[i].substr(content.size());
+            edited += text.substr(lines[i].data() + lines[i].size() - text.data());
+            return edited;
+        }
+        if (!TrimBlanks(content).empty()) {
+            insertAt = i + 1;
+        }
+    }
+
+    std::string added;
+    if (sectionLine == lines.size()) {
+        added = "[" + std::string(section) + "]" + lineBreak;
+    }
+    added += keyLine + lineBreak;
+    const std::size_t offset =
+        insertAt == lines.size() ? text.size() : lines[insertAt].data() - text.data();
+    std::string edited(text.substr(0, offset));
+    if (!edited.empty() && edited.back() != '\n') {
+        edited += lineBreak;  // the last line had no line break of its own
+    }
+    edited += added;
+    edited += text.substr(offset);
+    return edited;
+}
+
+namespace {
+
+[[noreturn]] void FailWrite(const std::string& path) {
+    throw AppError("Unable to write to " + path);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the bytes to a temporary file beside the target and renames it over the target, so
+// that the target holds either the old or the new text, never a part of one.
+bool ReplaceFile(const std::string& target, std::string_view bytes, const struct stat* original) {
+    const std::filesystem::path targetPath(target);
+    const std::filesystem::path folder =
+        targetPath.has_parent_path() ? targetPath.parent_path() : std::filesystem::path(".");
+    std::string temporary = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool written = ::fchmod(fd, original ? (original->st_mode & 07777) : NewFileMode()) == 0;
+    if (written && original && ::geteuid() == 0) {
+        // Keeps the owner of a file that root rewrites; a failure leaves root's, which is fine.
+        if (::fchown(fd, original->st_uid, original->st_gid) != 0) {
+        }
+    }
+    written = written && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    written = (::close(fd) == 0) && written;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);  // makes the rename itself durable; best effort
+        ::close(folderFd);
+    }
+    return true;
+}
+
+// The file a write goes to: through a symbolic link to the file it names, so that the link
+// stays a link.
+std::string WriteTarget(const std::string& native) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(native, error)) {
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(native, error);
+        if (!error) {
+            return resolved.string();
+        }
+    }
+    return native;
+}
+
+}  // namespace
+
+void WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    const std::string target = WriteTarget(NativePath(path));
+    std::string text;
+    struct stat info {};
+    const ReadStatus status = ReadRegularFile(target, text, info);
+    if (status == ReadStatus::Failed) {
+        FailWrite(path);
+    }
+    const std::string edited = WithProfileString(text, section, key, value);
+    if (!ReplaceFile(target, edited, status == ReadStatus::Read ? &info : nullptr)) {
+        FailWrite(path);
+    }
+}
+
+void WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                     int32_t value) {
+    WriteProfileString(path, section, key, std::to_string(value));
+}
+
+void WriteProfileBool(const std::string& path, std::string_view section, std::string_view key,
+                      bool value) {
+    WriteProfileString(path, section, key, value ? "1" : "0");
+}

@@ -27,14 +27,15 @@ inline constexpr std::size_t ProfileListingLimit = 16384;
 std::optional<int32_t> ParseProfileInt(std::string_view value);
 
 class IniFile {
-public:
+  public:
     IniFile();
     ~IniFile();
     IniFile(IniFile&&) noexcept;
     IniFile& operator=(IniFile&&) noexcept;
 
     static IniFile Parse(std::string_view text);
-    // A file that is missing or cannot be read gives an empty IniFile.
+    // A file that is missing or cannot be read, or is no regular file, gives an empty IniFile.
+    // "\" in the path is read as "/", as for every file the program opens.
     static IniFile Load(const std::string& path);
 
     std::string ReadString(std::string_view section, std::string_view key,
@@ -46,7 +47,7 @@ public:
     std::vector<std::string> SectionNames() const;
     std::vector<std::string> KeyNames(std::string_view section) const;
 
-private:
+  private:
     struct Data;
     std::unique_ptr<Data> data_;
 };
@@ -68,3 +69,10 @@ void WriteProfileString(const std::string& path, std::string_view section, std::
                         std::string_view value);
 void WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
                      int32_t value);
+// Writes "1" for true and "0" for false.
+void WriteProfileBool(const std::string& path, std::string_view section, std::string_view key,
+                      bool value);
+
+// The edit a write makes, on the file's text: the text with the key written.
+std::string WithProfileString(std::string_view text, std::string_view section, std::string_view key,
+                              std::string_view value);
