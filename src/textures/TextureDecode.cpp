@@ -1,1 +1,89 @@
-// (not written yet)
+// Picking the reader by the file name's ending, and reading the file for it.
+#include "textures/TextureDecode.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/Paths.h"
+
+namespace {
+
+enum class ReadResult { Read, CannotOpen, ReadError };
+
+ReadResult ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
+    const std::string path = NativePath(fileName);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    if (!file) return ReadResult::CannotOpen;
+    std::error_code unknownSize;
+    const auto size = std::filesystem::file_size(path, unknownSize);
+    if (!unknownSize) bytes.reserve(std::size_t(size));
+    uint8_t chunk[1 << 16];
+    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get()))
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return std::ferror(file.get()) ? ReadResult::ReadError : ReadResult::Read;
+}
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+TextureDecode DecodeBmpFile(const std::string& fileName) {
+    std::vector<uint8_t> bytes;
+    switch (ReadWholeFile(fileName, bytes)) {
+        case ReadResult::CannotOpen:
+            return TextureDecode::Message("Error opening " + fileName, BmpCaption);
+        case ReadResult::ReadError:
+            return TextureDecode::Message("Error reading bitmap data", BmpCaption);
+        case ReadResult::Read:
+            break;
+    }
+    return DecodeBmp(bytes, fileName);
+}
+
+TextureDecode DecodeJpegFile(const std::string& fileName) {
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(fileName, bytes) != ReadResult::Read)
+        return TextureDecode::Message("Couldn't load JPG - \"" + fileName + "\"", BmpCaption);
+    return DecodeJpeg(bytes, fileName);
+}
+
+TextureDecode DecodeTgaFile(const std::string& fileName) {
+    if (!FileExists(NativePath(fileName)))
+        return TextureDecode::Message("File not found  - " + fileName, TgaTextureCaption);
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(fileName, bytes) != ReadResult::Read)
+        return TextureDecode::Message("Couldn't read file \"" + fileName + "\".", TgaFileCaption);
+    return DecodeTga(bytes, fileName);
+}
+
+}  // namespace
+
+TextureFormat TextureFormatOf(const std::string& fileName) {
+    if (fileName.size() < 4) return TextureFormat::None;
+    std::string ending = fileName.substr(fileName.size() - 4);
+    for (char& c : ending) c = UpperAscii(c);
+    if (ending == ".BMP") return TextureFormat::Bmp;
+    if (ending == ".JPG") return TextureFormat::Jpeg;
+    if (ending == ".TGA") return TextureFormat::Tga;
+    return TextureFormat::None;
+}
+
+TextureDecode DecodeTextureFile(TextureFormat format, const std::string& fileName) {
+    switch (format) {
+        case TextureFormat::Bmp:
+            return DecodeBmpFile(fileName);
+        case TextureFormat::Jpeg:
+            return DecodeJpegFile(fileName);
+        case TextureFormat::Tga:
+            return DecodeTgaFile(fileName);
+        case TextureFormat::None:
+            break;
+    }
+    return {};
+}
+
+TextureDecode DecodeTextureFile(const std::string& fileName) {
+    return DecodeTextureFile(TextureFormatOf(fileName), fileName);
+}

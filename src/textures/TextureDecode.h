@@ -1,0 +1,98 @@
+// Texture image decoding: BMP, JPEG and TGA files into the pixel buffer MakeTexture uploads.
+//
+// Owns the three readers' pure halves: bytes (or a file) in, and out either an image, or the
+// exact message box text and caption to show, or nothing at all (an ending that names no
+// reader). Nothing here touches OpenGL, Qt or a message box: the GL half (Textures.h) shows
+// the message and makes the texture object. Every function is safe on hostile input: sizes
+// from a header are checked against the bytes at hand before anything is allocated.
+//
+// The image layout: rows bottom row first, pixels left to right, components red, green, blue
+// (and alpha for 4 components), 8 bits each. Each row begins a multiple of rowAlignment bytes
+// after the start of the buffer (GL_UNPACK_ALIGNMENT 4 or 1).
+//
+// What each reader accepts:
+//  - BMP: uncompressed 24-bit bottom-up files with a 40-byte info header are read from
+//    directly after the colour table, as the program always did (the data offset is not
+//    consulted); every other file is read from its data offset: info headers of 40 bytes and
+//    longer, rows stored bottom-up or top-down, 8 bits per pixel with a colour table of up to
+//    256 entries, 24 bits, 32 bits uncompressed or with the usual bit fields (the fourth byte
+//    is dropped: BMP textures keep three components). Rows are padded to 4 bytes as in the
+//    file; pixel data shorter than height x padded row are refused, never read past.
+//  - JPEG: anything libjpeg decodes to RGB (greyscale too), as RGBA with alpha 255.
+//  - TGA: uncompressed true colour (type 2, no colour map) of 24 or 32 bits; the image-ID
+//    field is skipped and the top-left origin bit honoured. 24-bit rows are unpadded, so
+//    widths whose rows are not a multiple of 4 bytes ask for an alignment of 1.
+//
+// Limits against hostile files (beyond what the formats' own fields allow):
+//  - width and height at most MaxTextureSide (MakeTexture takes 16-bit sizes);
+//  - a JPEG's decoded RGBA buffer at most MaxJpegImageBytes, libjpeg's own working memory at
+//    most MaxJpegWorkingMemory, and at most MaxJpegScans progressive scans, so that a small
+//    file claiming a huge picture or thousands of scans is refused before it costs memory or
+//    time. BMP and TGA pixel data must be present in the file, so their cost follows the size
+//    of the file itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+inline constexpr int MaxTextureSide = 65535;
+inline constexpr std::size_t MaxJpegImageBytes = std::size_t{1} << 30;  // 1 GiB of RGBA
+inline constexpr long MaxJpegWorkingMemory = 1L << 30;                  // 1 GiB
+inline constexpr int MaxJpegScans = 500;
+
+inline constexpr const char* BmpCaption = "BMP Unit";
+inline constexpr const char* TgaFileCaption = "TGA File Error";
+inline constexpr const char* TgaTextureCaption = "TGA Texture";
+
+struct TextureImage {
+    int width = 0;         // 0 .. MaxTextureSide
+    int height = 0;        // 0 .. MaxTextureSide
+    int components = 3;    // 3: RGB, 4: RGBA
+    int rowAlignment = 4;  // 4 or 1
+    std::vector<uint8_t> pixels;
+
+    // Bytes from the start of one row to the next.
+    std::size_t RowStride() const {
+        const std::size_t row = std::size_t(width) * std::size_t(components);
+        return rowAlignment == 1 ? row : (row + 3) / 4 * 4;
+    }
+};
+
+struct TextureMessage {
+    std::string text;
+    std::string caption;
+};
+
+// The outcome of one reader: an image, a message, or neither (no texture, nothing to say).
+// At most one of the two is set.
+struct TextureDecode {
+    std::optional<TextureImage> image;
+    std::optional<TextureMessage> message;
+
+    static TextureDecode Image(TextureImage image) { return {std::move(image), std::nullopt}; }
+    static TextureDecode Message(std::string text, std::string caption) {
+        return {std::nullopt, TextureMessage{std::move(text), std::move(caption)}};
+    }
+};
+
+enum class TextureFormat { None, Bmp, Jpeg, Tga };
+
+// The reader for a file name: its last four characters, ASCII letters upper-cased, read
+// ".BMP", ".JPG" or ".TGA"; anything else (".jpeg", ".png", a name shorter than four) is None.
+TextureFormat TextureFormatOf(const std::string& fileName);
+
+// From-memory decoders. The file name is used only in messages, exactly as given.
+TextureDecode DecodeBmp(std::span<const uint8_t> bytes, const std::string& fileName);
+TextureDecode DecodeJpeg(std::span<const uint8_t> bytes, const std::string& fileName);
+TextureDecode DecodeTga(std::span<const uint8_t> bytes, const std::string& fileName);
+
+// Reads the file (through NativePath) and decodes it with that format's reader, including the
+// reader's messages for a file that is missing or cannot be read. Format None gives nothing.
+TextureDecode DecodeTextureFile(TextureFormat format, const std::string& fileName);
+
+// Picks the reader by the file name's ending and decodes the file.
+TextureDecode DecodeTextureFile(const std::string& fileName);
