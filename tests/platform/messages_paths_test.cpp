@@ -1,0 +1,95 @@
+// Message-box dispatch, the default error report, and the executable's folder and paths.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+TEST(ErrorReportText, AppendsAPeriodAfterCodesAboveIt) {
+    const struct {
+        const char* message;
+        const char* expected;
+    } cases[] = {
+        {"", ""},
+        {"Failed", "Failed."},
+        {"Code 7", "Code 7."},
+        {"Done.", "Done."},
+        {"Why?", "Why?."},  // "?" is above "."
+        {"(see above)", "(see above)"},
+        {"trailing ", "trailing "},
+        {"dash-", "dash-"},
+        {"slash/", "slash/."},
+        {"Chyba v souboru: úloha", "Chyba v souboru: úloha."},
+        {"'x' is not a valid floating point value", "'x' is not a valid floating point value."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorReportText(c.message), c.expected) << c.message;
+    }
+}
+
+TEST(Messages, ShowErrorReportGoesToTheHandler) {
+    MessageRecorder recorder;
+    ShowErrorReport("Unable to write to /x/Setup.ini");
+    ShowMessageBox("Out of memory", "Error", MessageIcon::Stop);
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[0].text, "Unable to write to /x/Setup.ini.");
+    EXPECT_EQ(recorder.calls[0].caption, "Tarvik");
+    EXPECT_EQ(recorder.calls[0].icon, MessageIcon::Error);
+    EXPECT_EQ(recorder.calls[1].caption, "Error");
+    EXPECT_EQ(recorder.calls[1].icon, MessageIcon::Stop);
+}
+
+TEST(Messages, RunReportingErrorsCatchesAndReports) {
+    MessageRecorder recorder;
+    bool after = false;
+    RunReportingErrors([] { throw std::runtime_error("boom"); });
+    RunReportingErrors([&] { after = true; });
+    EXPECT_TRUE(after);
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].text, "boom.");
+}
+
+TEST(Messages, WithoutAHandlerWritesToStandardError) {
+    const MessageBoxHandler previous = SetMessageBoxHandler({});
+    testing::internal::CaptureStderr();
+    ShowMessageBox("Soubor nenalezen", "Tarvik", MessageIcon::Error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tarvik: Soubor nenalezen\n");
+    SetMessageBoxHandler(previous);
+}
+
+TEST(Paths, ExecutableFolderIsTheTestProgramsFolder) {
+    const std::string folder = ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(
+        std::filesystem::equivalent(folder, std::filesystem::path(TARVIK_BINARY_DIR) / "tests"));
+}
+
+TEST(Paths, SetFolderAndTheRoot) {
+    const std::string previous = ExecutableFolder();
+    SetExecutableFolder("/opt/tarvik/");
+    EXPECT_EQ(ExecutableFolder(), "/opt/tarvik/");
+    EXPECT_EQ(ExecutableFolderNoSlash(), "/opt/tarvik");
+    SetExecutableFolder("/");
+    EXPECT_EQ(ExecutableFolderNoSlash(), "/");
+    SetExecutableFolder(previous);
+}
+
+TEST(Paths, NativePathAndFileExists) {
+    EXPECT_EQ(NativePath("textury\\cihla.bmp"), "textury/cihla.bmp");
+    EXPECT_EQ(NativePath("a/b\\\\c"), "a/b//c");
+    ScopedTempDir dir;
+    dir.Write("sub/file.tvk", "x");
+    EXPECT_TRUE(FileExists(dir.folder() + "sub/file.tvk"));
+    EXPECT_TRUE(FileExists(dir.path().string() + "\\sub\\file.tvk"));
+    EXPECT_FALSE(FileExists(dir.folder() + "sub"));
+    EXPECT_FALSE(FileExists(dir.folder() + "none.tvk"));
+    EXPECT_FALSE(FileExists(""));
+}
+
+}  // namespace
