@@ -1,1 +1,109 @@
-// (not written yet)
+#include "ui/fMenu.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "ui/FormLook.h"
+#include "ui/fAbout.h"
+#include "ui/fNavod.h"
+#include "ui/fSetup.h"
+#include "window/fScene.h"
+
+namespace {
+
+QPushButton* MakeMenuButton(QWidget* form, const QString& caption, int top) {
+    auto* button = new QPushButton(caption, form);
+    button->setGeometry(22, top, 100, 35);
+    // Enter presses the focused button, as it does in the dialogs.
+    button->setAutoDefault(true);
+    return button;
+}
+
+}  // namespace
+
+TfrmMenu::TfrmMenu() : QWidget(nullptr), odNacti(this) {
+    setWindowTitle("3D");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    setFixedSize(144, 228);
+
+    bbPlay = MakeMenuButton(this, "Načíst &scénu", 24);
+    bbSetup = MakeMenuButton(this, "&Nastavení", 61);
+    bbNavod = MakeMenuButton(this, "Ná&vod", 98);
+    bbAbout = MakeMenuButton(this, "&O programu...", 134);
+    bbKonec = MakeMenuButton(this, "&Konec", 171);
+    setTabOrder(bbPlay, bbSetup);
+    setTabOrder(bbSetup, bbNavod);
+    setTabOrder(bbNavod, bbAbout);
+    setTabOrder(bbAbout, bbKonec);
+    bbPlay->setFocus();
+
+    const auto bind = [this](QPushButton* button, void (TfrmMenu::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { RunReportingErrors([this, handler] { (this->*handler)(); }); });
+    };
+    bind(bbPlay, &TfrmMenu::bbPlayClick);
+    bind(bbSetup, &TfrmMenu::bbSetupClick);
+    bind(bbNavod, &TfrmMenu::bbNavodClick);
+    bind(bbAbout, &TfrmMenu::bbAboutClick);
+    bind(bbKonec, &TfrmMenu::bbKonecClick);
+
+    // Qt's own dialog, the same on every desktop: a typed name of a missing file is accepted
+    // and answered by bbPlayClick.
+    odNacti.setOption(QFileDialog::DontUseNativeDialog);
+    odNacti.setAcceptMode(QFileDialog::AcceptOpen);
+    odNacti.setFileMode(QFileDialog::AnyFile);
+    odNacti.setNameFilters({"Tarvik (*.tvk)", "Všechny soubory (*.*)"});
+    odNacti.setDefaultSuffix("tvk");
+    FormCreate();
+}
+
+void TfrmMenu::FormCreate() {
+    FileName = QString::fromStdString(ExecutableFolder() + "scene.tvk");
+}
+
+void TfrmMenu::bbPlayClick() {
+    odNacti.selectNameFilter(odNacti.nameFilters().first());
+    odNacti.selectFile(FileName);
+    if (odNacti.exec() != QDialog::Accepted || odNacti.selectedFiles().isEmpty()) return;
+    FileName = odNacti.selectedFiles().first();
+    const std::string path = FileName.toStdString();
+    if (!FileExists(path)) {
+        ShowMessageBox("Soubor nenalezen", "Error", MessageIcon::Stop);
+        return;
+    }
+    repaint();  // the menu is drawn again before the scene loads and blocks the loop
+    TfrmScena scena(this, *frmSetup);
+    scena.OpenScene(path);
+}
+
+void TfrmMenu::bbSetupClick() {
+    frmSetup->exec();
+}
+
+void TfrmMenu::bbNavodClick() {
+    TfrmNavod frmNavod(this);
+    frmNavod.exec();
+}
+
+void TfrmMenu::bbAboutClick() {
+    TfrmAbout frmAbout(this);
+    frmAbout.exec();
+}
+
+void TfrmMenu::bbKonecClick() {
+    close();
+}
+
+void TfrmMenu::showEvent(QShowEvent* event) {
+    CentreOnScreen(*this);
+    QWidget::showEvent(event);
+}
+
+void TfrmMenu::keyPressEvent(QKeyEvent* event) {
+    if (!PressAcceleratorButton(*this, *event)) QWidget::keyPressEvent(event);
+}

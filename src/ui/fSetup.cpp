@@ -1,1 +1,205 @@
-// (not written yet)
+#include "ui/fSetup.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include "platform/Ini.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "ui/FormLook.h"
+#include "ui/SpinEdit.h"
+
+std::string SettingsFileName() {
+    return ExecutableFolder() + "Setup.ini";
+}
+
+namespace {
+
+QGroupBox* MakeGroup(QWidget* form, const QString& caption, QRect geometry) {
+    auto* group = new QGroupBox(caption, form);
+    group->setGeometry(geometry);
+    return group;
+}
+
+void MakeLabel(QWidget* parent, const QString& caption, int left, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->move(left, top);
+    label->adjustSize();
+}
+
+// A track bar with a tick at every value; arrows step 1, Page Up and Page Down 2.
+QSlider* MakeTrackBar(QWidget* parent, int left, int top, int minimum, int value) {
+    auto* bar = new QSlider(Qt::Horizontal, parent);
+    bar->setGeometry(left, top, 150, 33);
+    bar->setRange(minimum, 40);
+    bar->setValue(value);
+    bar->setTickPosition(QSlider::TicksBelow);
+    bar->setTickInterval(1);
+    bar->setSingleStep(1);
+    bar->setPageStep(2);
+    return bar;
+}
+
+// The caption is kept whole where the toolkit's font is wider than the designed box.
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int left, int top, int width,
+                        bool checked) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setGeometry(left, top, std::max(width, box->sizeHint().width()), 17);
+    box->setChecked(checked);
+    return box;
+}
+
+TSpinEdit* MakeSpinEdit(QWidget* parent, int left, int top, int maximum, int value) {
+    auto* edit = new TSpinEdit(10, maximum, value, parent);
+    edit->setGeometry(left, top, 53, 22);
+    return edit;
+}
+
+void ReadTrackBar(const std::string& file, const char* section, const char* key, QSlider& bar) {
+    bar.setValue(ReadProfileInt(file, section, key, bar.value()));
+}
+
+void ReadCheckBox(const std::string& file, const char* section, const char* key, QCheckBox& box) {
+    box.setChecked(ReadProfileBool(file, section, key, box.isChecked()));
+}
+
+void ReadSpinEdit(const std::string& file, const char* section, const char* key, TSpinEdit& edit) {
+    edit.SetValue(ReadProfileInt(file, section, key, edit.Value()));
+}
+
+}  // namespace
+
+TfrmSetup::TfrmSetup(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Nastavení");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    setFixedSize(430, 271);
+
+    QGroupBox* mys = MakeGroup(this, "Myš", {16, 13, 233, 138});
+    MakeLabel(mys, "Citlivost X:", 12, 26);
+    tbMysX = MakeTrackBar(mys, 71, 16, 0, 4);
+    MakeLabel(mys, "Citlivost Y:", 12, 60);
+    tbMysY = MakeTrackBar(mys, 71, 50, 0, 2);
+    cbMysInvX = MakeCheckBox(mys, "Invertovat na ose X", 8, 90, 125, false);
+    cbMysInvY = MakeCheckBox(mys, "Invertovat na ose Y", 8, 110, 125, true);
+
+    QGroupBox* klavesnice = MakeGroup(this, "Klávesnice", {16, 159, 233, 65});
+    MakeLabel(klavesnice, "Citlivost:", 12, 29);
+    tbKlavCit = MakeTrackBar(klavesnice, 71, 21, 1, 10);
+
+    QGroupBox* grafika = MakeGroup(this, "Grafika", {260, 13, 154, 138});
+    MakeLabel(grafika, "Rozměry okna:", 12, 26);
+    MakeLabel(grafika, "Šířka:", 24, 61);
+    seGrafSirka = MakeSpinEdit(grafika, 60, 56, 1600, 640);
+    MakeLabel(grafika, "Výška:", 24, 94);
+    seGrafVyska = MakeSpinEdit(grafika, 60, 89, 1200, 480);
+
+    QGroupBox* dalsi = MakeGroup(this, "Další nastavení", {260, 159, 154, 65});
+    cbShowPos = MakeCheckBox(dalsi, "Ukazovat polohu", 24, 28, 113, true);
+
+    bbOk = new QPushButton(this);
+    bbOk->setGeometry(260, 235, 75, 25);
+    MakeOkButton(*bbOk);
+    bbStorno = new QPushButton(this);
+    bbStorno->setGeometry(339, 235, 75, 25);
+    MakeCancelButton(*bbStorno);
+
+    QWidget* tabOrder[] = {tbMysX,      cbMysInvX, cbMysInvY, tbMysY, seGrafSirka,
+                           seGrafVyska, tbKlavCit, cbShowPos, bbOk,   bbStorno};
+    for (size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    }
+    tbMysX->setFocus();
+
+    // The result is set before the handler runs, so a failed write still closes as "OK".
+    connect(bbOk, &QPushButton::clicked, this, [this] {
+        setResult(Accepted);
+        RunReportingErrors([this] { bbOkClick(); });
+        done(Accepted);
+    });
+    connect(bbStorno, &QPushButton::clicked, this, [this] {
+        setResult(Rejected);
+        RunReportingErrors([this] { bbStornoClick(); });
+        done(Rejected);
+    });
+
+    FormCreate();
+}
+
+void TfrmSetup::FormCreate() {
+    LoadSettings(SettingsFileName());
+}
+
+void TfrmSetup::bbOkClick() {
+    SaveSettings(SettingsFileName());
+}
+
+void TfrmSetup::bbStornoClick() {
+    LoadSettings(SettingsFileName());
+}
+
+void TfrmSetup::LoadSettings(const std::string& fileName) {
+    ReadTrackBar(fileName, "Mys", "CitX", *tbMysX);
+    ReadTrackBar(fileName, "Mys", "CitY", *tbMysY);
+    ReadCheckBox(fileName, "Mys", "InvX", *cbMysInvX);
+    ReadCheckBox(fileName, "Mys", "InvY", *cbMysInvY);
+    ReadTrackBar(fileName, "Klavesnice", "Cit", *tbKlavCit);
+    ReadSpinEdit(fileName, "Grafika", "Sirka", *seGrafSirka);
+    ReadSpinEdit(fileName, "Grafika", "Vyska", *seGrafVyska);
+    ReadCheckBox(fileName, "Ostatni", "ShowPos", *cbShowPos);
+}
+
+void TfrmSetup::SaveSettings(const std::string& fileName) {
+    WriteProfileInt(fileName, "Mys", "CitX", tbMysX->value());
+    WriteProfileInt(fileName, "Mys", "CitY", tbMysY->value());
+    WriteProfileInt(fileName, "Mys", "InvX", cbMysInvX->isChecked() ? 1 : 0);
+    WriteProfileInt(fileName, "Mys", "InvY", cbMysInvY->isChecked() ? 1 : 0);
+    WriteProfileInt(fileName, "Klavesnice", "Cit", tbKlavCit->value());
+    WriteProfileInt(fileName, "Grafika", "Sirka", seGrafSirka->Value());
+    WriteProfileInt(fileName, "Grafika", "Vyska", seGrafVyska->Value());
+    WriteProfileInt(fileName, "Ostatni", "ShowPos", cbShowPos->isChecked() ? 1 : 0);
+}
+
+int TfrmSetup::MysX() const {
+    return tbMysX->value();
+}
+int TfrmSetup::MysY() const {
+    return tbMysY->value();
+}
+bool TfrmSetup::MysInvX() const {
+    return cbMysInvX->isChecked();
+}
+bool TfrmSetup::MysInvY() const {
+    return cbMysInvY->isChecked();
+}
+int TfrmSetup::KlavCit() const {
+    return tbKlavCit->value();
+}
+int TfrmSetup::GrafSirka() const {
+    return seGrafSirka->Value();
+}
+int TfrmSetup::GrafVyska() const {
+    return seGrafVyska->Value();
+}
+bool TfrmSetup::ShowPos() const {
+    return cbShowPos->isChecked();
+}
+
+void TfrmSetup::showEvent(QShowEvent* event) {
+    CentreOnScreen(*this);
+    QDialog::showEvent(event);
+}
+
+void TfrmSetup::keyPressEvent(QKeyEvent* event) {
+    // Esc presses "Storno", which reads the file back; the close box only closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        bbStorno->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
