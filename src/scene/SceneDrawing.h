@@ -1,0 +1,39 @@
+// Drawing a scene with OpenGL 1.1: one display list per material, and the frame from the camera.
+//
+// Owns the display lists (they end with the rendering context, never one by one). Does not make
+// the context current, set the projection, load textures or swap buffers: the scene window does.
+// Every function but WallTexCoords needs the scene window's context current.
+//
+// Units: scene units for lengths, degrees for angles, texture repeats per scene unit for the
+// material densities.
+#pragma once
+
+#include <array>
+
+#include "scene/Walker.h"
+#include "scene/uScena.h"
+
+struct TTexCoord {
+    float s = 0, t = 0;
+};
+
+// The Euclidean distance of two corners.
+double Distance(const TVertex& a, const TVertex& b);
+
+// The texture coordinates of a wall's corners P1..P4 from its edge lengths and the material's
+// densities: worked out in double, rounded to float. The edge P4-P3 is not measured.
+std::array<TTexCoord, 4> WallTexCoords(const TZed& wall, const TMaterial& material);
+
+// Records the walls of one material (matched by identity, in Walls order) into a new display
+// list, stored in material.DisplayList.
+void CompileMaterial(const TScene& scene, TMaterial& material);
+
+// One display list per material, in Materials order.
+void CompileScene(TScene& scene);
+
+// Binds each material's texture and plays its list; transparent materials are blended in list
+// order, not sorted by distance. Leaves the model-view matrix as it found it.
+void DrawScene(const TScene& scene);
+
+// Clears, sets the model-view transform from the camera and the scene's EyeHeight, and draws.
+void RenderFrame(const TCamera& camera, const TScene& scene);

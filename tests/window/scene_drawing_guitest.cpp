@@ -1,0 +1,255 @@
+// The drawing of a scene against a real Mesa context: texture coordinates, the camera
+// convention, transparency in list order and walls without a material.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <QOpenGLContext>
+#include <QTest>
+#include <QWindow>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "platform/GLBinding.h"
+#include "platform/Numbers.h"
+#include "scene/SceneDrawing.h"
+#include "scene/uScena.h"
+#include "textures/Textures.h"
+#include "window/fScene.h"
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+constexpr Rgb Black{0, 0, 0}, White{255, 255, 255};
+
+// A rectangle in the plane z = const, x from x0 to x1, y from y0 to y1, seen from +z.
+std::array<TVertex, 4> FacingZ(double z, double x0, double x1, double y0, double y1) {
+    return {{{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}};
+}
+
+void AddRect(TScene& scene, const std::array<TVertex, 4>& p, const TMaterial* material) {
+    AddWall(scene, p[0], p[1], p[2], p[3], material, "o");
+}
+
+TMaterial& AddPlainMaterial(TScene& scene, int id, bool transparent = false) {
+    TMaterial& material = scene.Materials.emplace_back();
+    material.ID = id;
+    material.Transparent = transparent;
+    return material;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture coordinates: pure, no context needed.
+
+struct TexCase {
+    const char* name;
+    double scale, perW, perH;
+    std::array<TVertex, 4> corners;
+    std::array<TTexCoord, 4> expected;
+};
+
+TEST(WallTexCoords, FollowEdgeLengthsAndDensities) {
+    const auto wall4x2 = FacingZ(0, 0, 4, 0, 2);
+    const TexCase cases[] = {
+        {"4x2 at 0.5 and 1", 1, 0.5, 1, wall4x2, {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
+        {"same with scale 2", 2, 0.5, 1, wall4x2, {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}},
+        {"density 0 across", 1, 0, 1, wall4x2, {{{0, 0}, {0, 0}, {0, 2}, {0, 2}}}},
+        {"P1 = P2",
+         1,
+         1,
+         1,
+         {{{0, 0, 0}, {0, 0, 0}, {0, 2, 0}, {0, 2, 0}}},
+         {{{0, 0}, {0, 0}, {0, 2}, {0, 2}}}},
+        // A trapezoid: vertex 3 takes t from P2-P3, vertex 4 from P1-P4; P4-P3 is not measured.
+        {"trapezoid",
+         1,
+         1,
+         1,
+         {{{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 1, 0}}},
+         {{{0, 0}, {4, 0}, {4, 3}, {0, 1}}}},
+    };
+    for (const TexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScene scene;
+        scene.SceneScale = c.scale;
+        TMaterial& material = AddPlainMaterial(scene, 1);
+        material.TilesPerUnitW = c.perW;
+        material.TilesPerUnitH = c.perH;
+        AddRect(scene, c.corners, &material);
+        const auto coords = WallTexCoords(scene.Walls.front(), material);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(coords[i].s, c.expected[i].s) << "vertex " << i + 1;
+            EXPECT_EQ(coords[i].t, c.expected[i].t) << "vertex " << i + 1;
+        }
+    }
+}
+
+TEST(WallTexCoords, WorkedInDoubleThenRoundedToFloat) {
+    TScene scene;
+    TMaterial& material = AddPlainMaterial(scene, 1);
+    material.TilesPerUnitW = 0.3;
+    material.TilesPerUnitH = 0.7;
+    // A diagonal edge of length sqrt(2): its product rounds differently in float arithmetic.
+    AddWall(scene, {0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}, &material, "o");
+    const auto coords = WallTexCoords(scene.Walls.front(), material);
+    EXPECT_EQ(coords[1].s, static_cast<float>(std::sqrt(2.0) * 0.3));
+    EXPECT_EQ(coords[2].t, static_cast<float>(1.0 * 0.7));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing: a small shown window with the scene window's GL state and projection.
+
+class DrawingTest : public testing::Test {
+  protected:
+    static constexpr int Size = 64;
+
+    void SetUp() override {
+        window_.setFlags(Qt::Window | Qt::FramelessWindowHint);
+        window_.setGeometry(40, 40, Size, Size);
+        ASSERT_TRUE(SetPixelFormat(window_, ScenePixelFormat()));
+        context_ = CreateGLContext(window_);
+        ASSERT_TRUE(context_);
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        ASSERT_TRUE(MakeCurrent(context_.get(), window_));
+        SetFixedGLState();
+        SetProjection(Size, Size);
+    }
+    void TearDown() override { ReleaseContext(context_.get()); }
+
+    // A texture of one colour (alpha 255) on a 2 x 2 image.
+    static uint32_t SolidTexture(Rgb c) {
+        std::array<uint8_t, 16> pixels{};
+        for (int i = 0; i < 4; ++i) {
+            pixels[i * 4 + 0] = uint8_t(c.r);
+            pixels[i * 4 + 1] = uint8_t(c.g);
+            pixels[i * 4 + 2] = uint8_t(c.b);
+            pixels[i * 4 + 3] = 255;
+        }
+        return MakeTexture(2, 2, GL_RGBA, pixels.data());
+    }
+
+    // Compiles the scene, draws one frame from the camera and reads the pixel at the centre.
+    Rgb DrawCentre(TScene& scene, const TCamera& camera) {
+        CompileScene(scene);
+        RenderFrame(camera, scene);
+        glFinish();
+        std::array<uint8_t, 4> pixel{};
+        glReadBuffer(GL_BACK);
+        glReadPixels(Size / 2, Size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    QWindow window_;
+    std::unique_ptr<QOpenGLContext> context_;
+};
+
+// The walker stands at the world origin, eye 0.9 up; walls of a texture-0 material show white.
+TEST_F(DrawingTest, CameraConventionAndUntexturedWhite) {
+    struct Case {
+        const char* name;
+        std::array<TVertex, 4> wall;
+        double pitch, yaw;
+        Rgb expected;
+    };
+    const auto front = FacingZ(-3, -1, 1, 0, 2);
+    const std::array<TVertex, 4> right{{{3, 0, -1}, {3, 0, 1}, {3, 2, 1}, {3, 2, -1}}};
+    const std::array<TVertex, 4> floor{{{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}};
+    const Case cases[] = {
+        {"wall ahead at -z", front, 0, 0, White},
+        {"turned away from it", front, 0, 180, Black},
+        {"wall at +x, yaw 90", right, 0, 90, White},
+        {"wall at +x, yaw 0", right, 0, 0, Black},
+        {"wall at +x, yaw -90", right, 0, -90, Black},
+        {"floor, pitch 30 looks down", floor, 30, 0, White},
+        {"floor, pitch -30 looks up", floor, -30, 0, Black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScene scene;
+        AddRect(scene, c.wall, &AddPlainMaterial(scene, 1));
+        TCamera camera;
+        camera.UhelX = c.pitch;
+        camera.UhelY = c.yaw;
+        EXPECT_EQ(DrawCentre(scene, camera), c.expected);
+    }
+}
+
+TEST_F(DrawingTest, FeetPositionIsStoredNegated) {
+    TScene scene;
+    AddRect(scene, FacingZ(-3, -1, 1, 0, 2), &AddPlainMaterial(scene, 1));
+    TCamera camera;
+    camera.PosX = -4;  // the walker stands at x = 4: the wall is off to his left
+    EXPECT_EQ(DrawCentre(scene, camera), Black);
+    camera.PosX = 0;
+    camera.PosY = -5;  // standing 5 units up, the eye looks over the wall
+    EXPECT_EQ(DrawCentre(scene, camera), Black);
+    camera.PosY = 0;
+    scene.EyeHeight = 2.5;  // the eye height counts as well
+    EXPECT_EQ(DrawCentre(scene, camera), Black);
+}
+
+// A far red wall and a near transparent one over it: drawn in list order, not by distance.
+TEST_F(DrawingTest, TransparentMaterialsBlendInListOrder) {
+    struct Case {
+        const char* name;
+        bool transparentFirst;
+        Rgb nearColour, expected;
+    };
+    const Case cases[] = {
+        {"transparent first hides the far wall", true, {0, 0, 255}, {0, 0, 255}},
+        {"transparent last adds to the far wall", false, {0, 0, 255}, {255, 0, 255}},
+        {"a black transparent texture leaves no trace", false, {0, 0, 0}, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScene scene;
+        TMaterial* glass = nullptr;
+        TMaterial* brick = nullptr;
+        if (c.transparentFirst) glass = &AddPlainMaterial(scene, 1, true);
+        brick = &AddPlainMaterial(scene, 2);
+        if (!c.transparentFirst) glass = &AddPlainMaterial(scene, 1, true);
+        glass->Texture = SolidTexture(c.nearColour);
+        brick->Texture = SolidTexture({255, 0, 0});
+        AddRect(scene, FacingZ(-4, -1, 1, 0, 2), brick);
+        AddRect(scene, FacingZ(-2, -1, 1, 0, 2), glass);
+        EXPECT_EQ(DrawCentre(scene, TCamera{}), c.expected);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    }
+}
+
+TEST_F(DrawingTest, WallWithoutItsMaterialIsNeverDrawn) {
+    TScene scene;
+    TMaterial& listed = AddPlainMaterial(scene, 1);
+    // The same number and fields as a listed material, but not that record.
+    const TMaterial stray = listed;
+    AddRect(scene, FacingZ(-3, -1, 1, 0, 2), nullptr);
+    AddRect(scene, FacingZ(-3.5, -1, 1, 0, 2), &stray);
+    EXPECT_EQ(DrawCentre(scene, TCamera{}), Black);
+
+    AddRect(scene, FacingZ(-4, -1, 1, 0, 2), &listed);
+    EXPECT_EQ(DrawCentre(scene, TCamera{}), White);
+}
+
+TEST(OverlayLines, ShowAnglesAndTheStoredNegatedPosition) {
+    SetDecimalSeparator('.');
+    TCamera camera;
+    camera.UhelX = -70;
+    camera.UhelY = 725;
+    camera.PosX = -2;  // the walker stands at world x = 2
+    camera.PosY = 0.1;
+    camera.PosZ = -5;
+    const std::array<std::string, 5> expected{"UhelX: -70", "UhelY: 725", "X: -2", "Y: 0.1",
+                                              "Z: -5"};
+    EXPECT_EQ(OverlayLines(camera), expected);
+}
+
+}  // namespace
