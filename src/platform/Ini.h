@@ -64,7 +64,7 @@ std::vector<std::string> ReadKeyNames(const std::string& path, std::string_view 
 // Replaces the key's value where it stands, or adds the key at the end of its section, or adds
 // the section at the end of the file, or creates the file; every other line stays as it was.
 // Throws AppError "Unable to write to <path>" when the file cannot be written; the previous
-// file is then left intact.
+// file is then left intact. A symbolic link is written through; permissions are kept.
 void WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 void WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,

@@ -17,6 +17,8 @@ char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 
 // Converts a decimal number written with the given separator; nullopt when it is none.
+// "5." and ".5" are numbers; a number too large for a double is none, one too small reads as
+// a zero of its sign.
 std::optional<double> ParseDecimal(std::string_view token, char separator);
 
 // Converts with the locale's separator; throws AppError "'<token>' is not a valid floating
@@ -27,6 +29,7 @@ double StrToFloat(std::string_view token);
 // range give INT64_MIN, which matches no material number.
 int64_t RoundHalfEven(double value);
 
-// The general number format: up to 15 significant digits, the shortest of fixed and
-// exponent notation, with the locale's decimal separator ("-2", "0.1", "1E-5", "1.5E20").
+// The general number format: up to 15 significant digits without trailing zeros, with the
+// locale's decimal separator; exponent notation below 0.0001 and from 1E15 on ("-2", "0.1",
+// "0.0001", "1E-5", "1.5E20"); "NAN", "INF", "-INF"; negative zero is "0".
 std::string FormatGeneral(double value);
