@@ -2,6 +2,7 @@
 // hold nothing the reader wants.
 #include <benchmark/benchmark.h>
 
+#include <sstream>
 #include <string>
 
 #include "platform/Paths.h"
@@ -15,20 +16,19 @@ const TextureLoader NoTextures = [](const std::string&, uint32_t&) {};
 // 200 materials with their (empty) texture files, and as many boxes with all six faces as the
 // 16384-byte key listing of "Objekty" holds: 2730 keys of the form k1234.
 std::string LargestScene(const ScopedTempDir& dir) {
-    std::string text = "[Globals]\nMeritko=1.5\nStart=0 0 5\nNatoceni=0 90\n";
+    std::ostringstream text;
+    text << "[Globals]\nMeritko=1.5\nStart=0 0 5\nNatoceni=0 90\n";
     for (int id = 0; id < 200; ++id) {
-        const std::string file = "t" + std::to_string(id) + ".bmp";
-        dir.Write(file, "");
-        text += "[m" + std::to_string(id) + "]\nID=" + std::to_string(id) + "\nSoubor=" + file +
-                "\nSirkaNa1=0.5\nVyskaNa1=0.25\nPruchozi=0\nPruhledny=0\n";
+        dir.Write("t" + std::to_string(id).append(".bmp"), "");
+        text << "[m" << id << "]\nID=" << id << "\nSoubor=t" << id << ".bmp"
+             << "\nSirkaNa1=0.5\nVyskaNa1=0.25\nPruchozi=0\nPruhledny=0\n";
     }
-    text += "[Objekty]\n";
+    text << "[Objekty]\n";
     for (int key = 1000; key < 1000 + 2800; ++key) {
-        text += "k" + std::to_string(key) + "=" + std::to_string(key % 200) + " " +
-                std::to_string(key % 37) + ".5 0 -" + std::to_string(key % 23) +
-                ".25 1.5 2.5 3 1 1 1 1 1 1\n";
+        text << "k" << key << "=" << key % 200 << " " << key % 37 << ".5 0 -" << key % 23
+             << ".25 1.5 2.5 3 1 1 1 1 1 1\n";
     }
-    return text;
+    return text.str();
 }
 
 void BM_LoadLargestScene(benchmark::State& state) {
