@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <new>
 // jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include "textures/TextureDecode.h"
@@ -63,11 +64,24 @@ bool ReadJpegHeader(Decompressor& jpeg, std::span<const uint8_t> bytes) {
     return true;
 }
 
-// Decodes the whole picture, each row straight into its place in the bottom-up buffer.
+// Starts decompressing: for a progressive file this reads every scan, within the limits on
+// scans and working memory. False: errors.text says why.
+bool StartJpegDecompress(Decompressor& jpeg) {
+    if (setjmp(jpeg.errors.jump)) {
+        if (jpeg.errors.manager.msg_code == JERR_NO_BACKING_STORE)
+            std::snprintf(jpeg.errors.text, sizeof jpeg.errors.text,
+                          "Image needs more than %ld MB of working memory",
+                          MaxJpegWorkingMemory >> 20);
+        return false;
+    }
+    jpeg_start_decompress(&jpeg.info);
+    return true;
+}
+
+// Decodes the picture, each row straight into its place in the bottom-up buffer.
 // False: errors.text says why.
 bool ReadJpegPixels(Decompressor& jpeg, JSAMPROW* bottomUpRows) {
     if (setjmp(jpeg.errors.jump)) return false;
-    jpeg_start_decompress(&jpeg.info);
     const JDIMENSION height = jpeg.info.output_height;
     while (jpeg.info.output_scanline < height) {
         const JDIMENSION done = jpeg.info.output_scanline;
@@ -91,6 +105,9 @@ TextureDecode DecodeWith(Decompressor& jpeg, std::span<const uint8_t> bytes,
                                           " x " + std::to_string(height) + " pixels)",
                                       BmpCaption);
     }
+
+    if (!StartJpegDecompress(jpeg))
+        return TextureDecode::Message(cannotLoad + ": " + jpeg.errors.text, BmpCaption);
 
     TextureImage image{int(width), int(height), 4, 4, {}};
     std::vector<JSAMPROW> rows;

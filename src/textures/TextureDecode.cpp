@@ -15,7 +15,10 @@ ReadResult ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& byte
     const std::string path = NativePath(fileName);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          std::fclose);
-    if (!file) return ReadResult::CannotOpen;
+    std::error_code ignored;
+    // A folder opens for reading here, but is no file to read, as on the systems whose scene
+    // files we read.
+    if (!file || std::filesystem::is_directory(path, ignored)) return ReadResult::CannotOpen;
     std::error_code unknownSize;
     const auto size = std::filesystem::file_size(path, unknownSize);
     if (!unknownSize) bytes.reserve(std::size_t(size));
