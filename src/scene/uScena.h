@@ -64,14 +64,16 @@ extern double FallStep;
 // into the second argument when it made one, and reports its own failures.
 using TextureLoader = std::function<void(const std::string& fileName, uint32_t& texture)>;
 
-// Appends a material and loads its texture. Returns false, adding nothing, when no regular
-// file exists under fileName.
+// Appends a material, then loads its texture into it. Returns false, adding nothing, when no
+// regular file exists under fileName, or when the record cannot be allocated (then reported in
+// an "Out of memory" box). A texture that cannot be made leaves the material with Texture 0.
 bool AddMaterial(TScene& scene, const TextureLoader& loadTexture, const std::string& fileName,
                  int32_t id, bool transparent, double tilesPerUnitW, double tilesPerUnitH,
                  bool passable);
 
 // Appends a wall with its corners multiplied by the scene's SceneScale and its Plane
-// classified.
+// classified; a wall that cannot be allocated is reported in an "Out of memory" box and left
+// out.
 void AddWall(TScene& scene, const TVertex& p1, const TVertex& p2, const TVertex& p3,
              const TVertex& p4, const TMaterial* material, const std::string& name);
 
