@@ -7,7 +7,6 @@
 namespace {
 
 using Axis = double TVertex::*;
-using WallHitTest = bool (*)(const TVertex&, const TVertex&, const TVertex&, const TZed&);
 
 TVertex FeetOf(const TCamera& camera) {
     return {-camera.PosX, -camera.PosY, -camera.PosZ};
@@ -28,12 +27,11 @@ bool InRange(double value, double end1, double end2) {
     return std::min(end1, end2) <= value && value <= std::max(end1, end2);
 }
 
-// One wall test along Normal. The extent is taken between P1 and whichever of P2 and P3
-// differs from it along First, so a wall whose corners run round its edge gives its full
-// rectangle either way. P4 is never read.
-template <Axis Normal, Axis First, Axis Second>
-bool WallHit(const TVertex& point, const TVertex& from, const TVertex& to, const TZed& wall) {
-    if (!CrossesPlane(wall.P1.*Normal, from.*Normal, to.*Normal)) return false;
+// Whether point lies within the wall's rectangle, seen along Normal. The extent is taken
+// between P1 and whichever of P2 and P3 differs from it along First, so a wall whose corners
+// run round its edge gives its full rectangle either way. P4 is never read.
+template <Axis First, Axis Second>
+bool InExtent(const TVertex& point, const TZed& wall) {
     const bool firstAlongP3 = wall.P1.*First == wall.P2.*First;
     const TVertex& firstEnd = firstAlongP3 ? wall.P3 : wall.P2;
     const TVertex& secondEnd = firstAlongP3 ? wall.P2 : wall.P3;
@@ -41,12 +39,33 @@ bool WallHit(const TVertex& point, const TVertex& from, const TVertex& to, const
            InRange(point.*Second, wall.P1.*Second, secondEnd.*Second);
 }
 
-// Tests 1 to 4: the feet's and the head's movements, each with the extent at its start and
-// at its end. The first hit decides.
-bool FeetOrHeadHits(WallHitTest hit, const TZed& wall, const TVertex& oldFeet,
-                    const TVertex& newFeet, const TVertex& oldHead, const TVertex& newHead) {
-    return hit(oldFeet, oldFeet, newFeet, wall) || hit(newFeet, oldFeet, newFeet, wall) ||
-           hit(oldHead, oldHead, newHead, wall) || hit(newHead, oldHead, newHead, wall);
+template <Axis Normal, Axis First, Axis Second>
+bool WallHit(const TVertex& point, const TVertex& from, const TVertex& to, const TZed& wall) {
+    return CrossesPlane(wall.P1.*Normal, from.*Normal, to.*Normal) &&
+           InExtent<First, Second>(point, wall);
+}
+
+// Tests 1 to 4 of a side wall: the feet's and the head's movements (old feet to new feet,
+// old head to new head), each with the extent at its start and at its end. The head moves
+// sideways with the feet, so the four share one crossing, tested once: most walls are not
+// near the walker, and this keeps a frame over the largest scenes cheap.
+template <Axis Normal, Axis First, Axis Second>
+bool SideWallHit(const TZed& wall, const TVertex& oldFeet, const TVertex& newFeet,
+                 const TVertex& oldHead, const TVertex& newHead) {
+    if (!CrossesPlane(wall.P1.*Normal, oldFeet.*Normal, newFeet.*Normal)) return false;
+    return InExtent<First, Second>(oldFeet, wall) || InExtent<First, Second>(newFeet, wall) ||
+           InExtent<First, Second>(oldHead, wall) || InExtent<First, Second>(newHead, wall);
+}
+
+// Tests 1 to 4 of a floor or ceiling. Feet and head share their horizontal position, so the
+// feet's and the head's tests share the two extents.
+bool FloorHit(const TZed& wall, const TVertex& oldFeet, const TVertex& newFeet,
+              const TVertex& oldHead, const TVertex& newHead) {
+    const double plane = wall.P1.y;
+    if (!CrossesPlane(plane, oldFeet.y, newFeet.y) && !CrossesPlane(plane, oldHead.y, newHead.y))
+        return false;
+    return InExtent<&TVertex::z, &TVertex::x>(oldFeet, wall) ||
+           InExtent<&TVertex::z, &TVertex::x>(newFeet, wall);
 }
 
 // Stands the walker up when the crouch key is no longer held and there is room for his head.
@@ -106,19 +125,21 @@ bool ResolveCollision(const TScene& scene, const TVertex& oldFeet, TVertex& newF
         if (wall.Material == nullptr || wall.Material->Passable) continue;
         switch (wall.Plane) {
             case PlaneX:
-                if (FeetOrHeadHits(WallHitX, wall, oldFeet, newFeet, oldHead, newHead)) {
+                if (SideWallHit<&TVertex::x, &TVertex::y, &TVertex::z>(wall, oldFeet, newFeet,
+                                                                       oldHead, newHead)) {
                     newFeet.x = newHead.x = oldFeet.x;
                     hit = true;
                 }
                 break;
             case PlaneZ:
-                if (FeetOrHeadHits(WallHitZ, wall, oldFeet, newFeet, oldHead, newHead)) {
+                if (SideWallHit<&TVertex::z, &TVertex::y, &TVertex::x>(wall, oldFeet, newFeet,
+                                                                       oldHead, newHead)) {
                     newFeet.z = newHead.z = oldFeet.z;
                     hit = true;
                 }
                 break;
             case PlaneY:
-                if (FeetOrHeadHits(WallHitY, wall, oldFeet, newFeet, oldHead, newHead)) {
+                if (FloorHit(wall, oldFeet, newFeet, oldHead, newHead)) {
                     newFeet.y = oldFeet.y;
                     newHead.y = oldHead.y;
                     hit = true;

@@ -1,6 +1,8 @@
 // The wall tests and the collision of one move against a few walls.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "scene/Walker.h"
 
 namespace {
@@ -112,6 +114,66 @@ TEST_F(Collision, HitIsReportedEvenWhenNothingMoved) {
     scene.Walls.push_back(WallAtX2(solid));
     TVertex newFeet{1.95, 1, 0};
     EXPECT_TRUE(ResolveCollision(scene, {1.95, 1, 0}, newFeet));
+}
+
+// The collision exactly as the table of tests reads, one wall test at a time: the reference
+// for the faster loop, which shares crossings between tests.
+bool ReferenceCollision(const TScene& scene, const TVertex& oldFeet, TVertex& newFeet) {
+    const double eye = scene.EyeHeight;
+    const TVertex oldHead{oldFeet.x, oldFeet.y + eye, oldFeet.z};
+    bool hit = false;
+    for (const TZed& wall : scene.Walls) {
+        if (!wall.Material || wall.Material->Passable || wall.Plane == PlaneNone) continue;
+        const TVertex newHead{newFeet.x, newFeet.y + eye, newFeet.z};
+        auto test = wall.Plane == PlaneX ? WallHitX : wall.Plane == PlaneY ? WallHitY : WallHitZ;
+        if (test(oldFeet, oldFeet, newFeet, wall) || test(newFeet, oldFeet, newFeet, wall) ||
+            test(oldHead, oldHead, newHead, wall) || test(newHead, oldHead, newHead, wall)) {
+            if (wall.Plane == PlaneX) newFeet.x = oldFeet.x;
+            if (wall.Plane == PlaneY) newFeet.y = oldFeet.y;
+            if (wall.Plane == PlaneZ) newFeet.z = oldFeet.z;
+            hit = true;
+        }
+        const TVertex head{newFeet.x, newFeet.y + eye, newFeet.z};
+        if (wall.Plane == PlaneY && WallHitY(head, head, newFeet, wall)) {
+            newFeet = oldFeet;
+            return true;
+        }
+    }
+    return hit;
+}
+
+TEST_F(Collision, AgreesWithTheTestTableOnRandomMoves) {
+    std::mt19937 random(5);
+    // Coordinates on a coarse grid, so that touching bounds and planes come up often.
+    auto coordinate = [&] { return std::uniform_int_distribution<int>(-8, 8)(random) * 0.05; };
+    auto vertex = [&] { return TVertex{coordinate(), coordinate(), coordinate()}; };
+    for (int round = 0; round < 2000; ++round) {
+        scene.Walls.clear();
+        scene.EyeHeight = round % 3 == 0 ? 0.05 : 0.3;
+        for (int i = 0; i < 6; ++i) {
+            const TVertex a = vertex(), b = vertex();
+            const uint8_t plane = static_cast<uint8_t>(1 + i % 3);
+            TZed wall{a, b, b, a, solid, "w", plane};
+            // Flatten onto the plane, with P2 sharing the first axis with P1 half the time.
+            double TVertex::*normal = plane == PlaneX   ? &TVertex::x
+                                      : plane == PlaneY ? &TVertex::y
+                                                        : &TVertex::z;
+            for (TVertex* corner : {&wall.P1, &wall.P2, &wall.P3, &wall.P4})
+                corner->*normal = a.*normal;
+            wall.P2 = i % 2 ? TVertex{b.x, a.y, b.z} : wall.P2;
+            wall.P2.*normal = a.*normal;
+            scene.Walls.push_back(wall);
+        }
+        const TVertex oldFeet = vertex();
+        const TVertex proposed = vertex();
+        TVertex fast = proposed, reference = proposed;
+        const bool fastHit = ResolveCollision(scene, oldFeet, fast);
+        const bool referenceHit = ReferenceCollision(scene, oldFeet, reference);
+        ASSERT_EQ(fastHit, referenceHit) << "round " << round;
+        ASSERT_EQ(fast.x, reference.x) << "round " << round;
+        ASSERT_EQ(fast.y, reference.y) << "round " << round;
+        ASSERT_EQ(fast.z, reference.z) << "round " << round;
+    }
 }
 
 }  // namespace
