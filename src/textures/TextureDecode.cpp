@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "platform/Paths.h"
 
@@ -61,6 +62,23 @@ TextureDecode DecodeTgaFile(const std::string& fileName) {
     return DecodeTga(bytes, fileName);
 }
 
+// The reader's message when memory runs out while reading or converting the file.
+TextureDecode OutOfMemory(TextureFormat format, const std::string& fileName) {
+    switch (format) {
+        case TextureFormat::Bmp:
+            return TextureDecode::Message("Not enough memory for " + fileName, BmpCaption);
+        case TextureFormat::Jpeg:
+            return TextureDecode::Message(
+                "Couldn't load JPG - \"" + fileName + "\": Insufficient memory", BmpCaption);
+        case TextureFormat::Tga:
+            return TextureDecode::Message("Couldn't load \"" + fileName + "\". Not enough memory.",
+                                          TgaFileCaption);
+        case TextureFormat::None:
+            break;
+    }
+    return {};
+}
+
 }  // namespace
 
 TextureFormat TextureFormatOf(const std::string& fileName) {
@@ -74,15 +92,19 @@ TextureFormat TextureFormatOf(const std::string& fileName) {
 }
 
 TextureDecode DecodeTextureFile(TextureFormat format, const std::string& fileName) {
-    switch (format) {
-        case TextureFormat::Bmp:
-            return DecodeBmpFile(fileName);
-        case TextureFormat::Jpeg:
-            return DecodeJpegFile(fileName);
-        case TextureFormat::Tga:
-            return DecodeTgaFile(fileName);
-        case TextureFormat::None:
-            break;
+    try {
+        switch (format) {
+            case TextureFormat::Bmp:
+                return DecodeBmpFile(fileName);
+            case TextureFormat::Jpeg:
+                return DecodeJpegFile(fileName);
+            case TextureFormat::Tga:
+                return DecodeTgaFile(fileName);
+            case TextureFormat::None:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(format, fileName);
     }
     return {};
 }

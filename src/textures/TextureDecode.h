@@ -91,7 +91,8 @@ TextureDecode DecodeJpeg(std::span<const uint8_t> bytes, const std::string& file
 TextureDecode DecodeTga(std::span<const uint8_t> bytes, const std::string& fileName);
 
 // Reads the file (through NativePath) and decodes it with that format's reader, including the
-// reader's messages for a file that is missing or cannot be read. Format None gives nothing.
+// reader's messages for a file that is missing or cannot be read, or for memory running out.
+// Format None gives nothing.
 TextureDecode DecodeTextureFile(TextureFormat format, const std::string& fileName);
 
 // Picks the reader by the file name's ending and decodes the file.
