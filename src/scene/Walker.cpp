@@ -27,7 +27,7 @@ bool InRange(double value, double end1, double end2) {
     return std::min(end1, end2) <= value && value <= std::max(end1, end2);
 }
 
-// Whether point lies within the wall's rectangle, seen along Normal. The extent is taken
+// Whether point lies within the wall's rectangle, seen across the wall. The extent is taken
 // between P1 and whichever of P2 and P3 differs from it along First, so a wall whose corners
 // run round its edge gives its full rectangle either way. P4 is never read.
 template <Axis First, Axis Second>

@@ -31,8 +31,8 @@ void WalkerKeyPress(TCamera& camera, const TScene& scene, char32_t ch);
 // The mouse moved to client position `client` while the cursor is at screen position
 // `cursor`: turns the view and keeps the pitch within +-70 degrees. Returns the screen point
 // to move the cursor to when it has left the keep box (Recentre is then set).
-std::optional<TPoint> WalkerMouseMove(TCamera& camera, const TWalkerParams& params,
-                                      TPoint client, TPoint cursor, const TWindowRect& window);
+std::optional<TPoint> WalkerMouseMove(TCamera& camera, const TWalkerParams& params, TPoint client,
+                                      TPoint cursor, const TWindowRect& window);
 
 // Where the window places the cursor when it opens or is resized: the keep box's centre.
 TPoint CursorHome(const TWindowRect& window);
