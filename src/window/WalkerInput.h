@@ -35,4 +35,8 @@ std::optional<TPoint> WalkerMouseMove(TCamera& camera, const TWalkerParams& para
                                       TPoint cursor, const TWindowRect& window);
 
 // Where the window places the cursor when it opens or is resized: the keep box's centre.
+// The keep box reaches 100 pixels either way from (Left + Width / 2 rounded half to even,
+// Top + 200); a stray cursor goes back to the window's centre. For windows lower than 200 or
+// higher than 601 pixels that centre would lie outside the box and every move would only
+// recentre, so there the box is centred on the window's centre too.
 TPoint CursorHome(const TWindowRect& window);
