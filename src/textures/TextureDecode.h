@@ -34,9 +34,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int MaxTextureSide = 65535;
@@ -48,12 +50,31 @@ inline constexpr const char* BmpCaption = "BMP Unit";
 inline constexpr const char* TgaFileCaption = "TGA File Error";
 inline constexpr const char* TgaTextureCaption = "TGA Texture";
 
+// Leaves new elements uninitialised: the decoders write every byte they hand over, and a
+// 64 MB picture should not be cleared first.
+template <typename T>
+struct NoInitAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = NoInitAllocator<U>;
+    };
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(place)) U;
+        else
+            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PixelBuffer = std::vector<uint8_t, NoInitAllocator<uint8_t>>;
+
 struct TextureImage {
     int width = 0;         // 0 .. MaxTextureSide
     int height = 0;        // 0 .. MaxTextureSide
     int components = 3;    // 3: RGB, 4: RGBA
     int rowAlignment = 4;  // 4 or 1
-    std::vector<uint8_t> pixels;
+    PixelBuffer pixels;
 
     // Bytes from the start of one row to the next.
     std::size_t RowStride() const {

@@ -13,6 +13,8 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include "textures/TextureDecode.h"
+
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 255;
     bool operator==(const Rgba&) const = default;
@@ -211,12 +213,12 @@ inline std::string WriteJpeg(const JpegLayout& layout, const Picture& picture) {
 }
 
 // The bottom-up buffer a decoder should produce for a picture: rows padded to `alignment`.
-inline std::vector<uint8_t> ExpectedPixels(int width, int height, int components, int alignment,
-                                           const Picture& picture) {
+inline PixelBuffer ExpectedPixels(int width, int height, int components, int alignment,
+                                  const Picture& picture) {
     const std::size_t row = std::size_t(width) * std::size_t(components);
     const std::size_t stride =
         (row + std::size_t(alignment) - 1) / std::size_t(alignment) * std::size_t(alignment);
-    std::vector<uint8_t> pixels(stride * std::size_t(height), 0);
+    PixelBuffer pixels(stride * std::size_t(height), 0);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Rgba c = picture(x, y);

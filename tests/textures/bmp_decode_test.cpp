@@ -50,7 +50,7 @@ TEST(BmpDecode, OddWidthSwapsEveryPixelAndLeavesThePaddingAsInTheFile) {
     const std::string file = WriteBmp({.width = 3, .height = 2}, DistinctPixel, 0xAB);
     const TextureImage image = DecodeImage(file);
     ASSERT_EQ(image.pixels.size(), 24u);
-    std::vector<uint8_t> expected = ExpectedPixels(3, 2, 3, 4, DistinctPixel);
+    PixelBuffer expected = ExpectedPixels(3, 2, 3, 4, DistinctPixel);
     for (std::size_t row = 0; row < 2; ++row)
         for (std::size_t pad = 9; pad < 12; ++pad) expected[row * 12 + pad] = 0xAB;
     EXPECT_EQ(image.pixels, expected);
