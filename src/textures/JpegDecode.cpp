@@ -37,6 +37,7 @@ void LimitScans(j_common_ptr info) {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->input_scan_number <= MaxJpegScans) return;
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    errors->manager.msg_code = 0;  // the text below is the cause, not libjpeg's last message
     std::snprintf(errors->text, sizeof errors->text, "Too many progressive scans (over %d)",
                   MaxJpegScans);
     std::longjmp(errors->jump, 1);
