@@ -1,0 +1,18 @@
+// The subcommands of tarvik-scene. Each takes the words after its name and returns the exit
+// status; a bad command line throws UsageError (Options.h).
+//
+// Exit status: 0 done, 1 the scene file is missing or failed to load (or, for render and
+// bench, no OpenGL), 2 a usage error.
+#pragma once
+
+#include <span>
+
+int RunCheck(std::span<char* const> args);
+int RunDump(std::span<char* const> args);
+// render and bench make a QGuiApplication from argv0.
+int RunRender(char* argv0, std::span<char* const> args);
+int RunWalk(std::span<char* const> args);
+int RunBench(char* argv0, std::span<char* const> args);
+
+// The exit status and message for a scene file that does not exist; 0 when it does.
+int ReportMissingFile(const char* path);

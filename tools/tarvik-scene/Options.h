@@ -1,0 +1,47 @@
+// The command line of tarvik-scene: the subcommands' arguments and options.
+//
+// Owns the parsing of words into numbers and sizes; a word that does not parse is a usage
+// error (UsageError), which main reports with the usage text. Does not read files.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct WindowSize {
+    int width = 640;
+    int height = 480;
+};
+
+// The words of one subcommand's command line, taken front to back.
+class Arguments {
+  public:
+    explicit Arguments(std::span<char* const> words);
+
+    // The next word that is not an option; UsageError when there is none.
+    std::string TakeOperand(std::string_view what);
+    // Removes the option and returns true when it is present (anywhere).
+    bool TakeFlag(std::string_view name);
+    // Removes the option with its count values and returns them, or nothing when absent.
+    std::optional<std::vector<std::string>> TakeOption(std::string_view name, std::size_t count);
+    // UsageError when any word is left over.
+    void ExpectEnd() const;
+
+  private:
+    std::vector<std::string> words_;
+};
+
+// A decimal number as C writes it ("1", "-0.5", "1e3"); UsageError otherwise.
+double ParseNumber(std::string_view word);
+// A whole number within [min, max]; UsageError otherwise.
+int ParseInteger(std::string_view word, int min, int max);
+// "WxH", both at least 1 pixel.
+WindowSize ParseSize(std::string_view word);

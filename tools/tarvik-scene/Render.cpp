@@ -1,0 +1,106 @@
+// tarvik-scene render: one frame of a scene, drawn as the scene window draws it, into a PNG.
+//
+// The frame is drawn offscreen, into a framebuffer object of a context on an offscreen surface,
+// with the window's fixed GL state, projection, textures and display lists. The position
+// overlay is not drawn: it is not part of the scene. Needs an X display (Xvfb will do).
+#include <QGuiApplication>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <iostream>
+
+#include "Commands.h"
+#include "Options.h"
+#include "platform/GLBinding.h"
+#include "platform/Messages.h"
+#include "scene/SceneDrawing.h"
+#include "scene/SceneReader.h"
+#include "textures/Textures.h"
+#include "window/fScene.h"
+
+namespace {
+
+struct RenderRequest {
+    std::string scenePath;
+    std::string imagePath;
+    WindowSize size;
+    std::optional<TVertex> feet;
+    std::optional<std::pair<double, double>> angles;  // pitch, yaw
+};
+
+RenderRequest ParseRequest(std::span<char* const> args) {
+    Arguments arguments(args);
+    RenderRequest request;
+    if (const auto size = arguments.TakeOption("--size", 1)) request.size = ParseSize((*size)[0]);
+    if (const auto feet = arguments.TakeOption("--feet", 3))
+        request.feet =
+            TVertex{ParseNumber((*feet)[0]), ParseNumber((*feet)[1]), ParseNumber((*feet)[2])};
+    if (const auto angles = arguments.TakeOption("--angles", 2))
+        request.angles = {ParseNumber((*angles)[0]), ParseNumber((*angles)[1])};
+    request.scenePath = arguments.TakeOperand("FILE");
+    request.imagePath = arguments.TakeOperand("OUT.png");
+    arguments.ExpectEnd();
+    return request;
+}
+
+TCamera CameraFor(const RenderRequest& request, const TScene& scene) {
+    const TVertex feet = request.feet.value_or(scene.StartPos);
+    TCamera camera;
+    camera.PosX = -feet.x;
+    camera.PosY = -feet.y;
+    camera.PosZ = -feet.z;
+    camera.UhelX = request.angles ? request.angles->first : scene.StartPitch;
+    camera.UhelY = request.angles ? request.angles->second : scene.StartYaw;
+    return camera;
+}
+
+}  // namespace
+
+int RunRender(char* argv0, std::span<char* const> args) {
+    const RenderRequest request = ParseRequest(args);
+    if (const int missing = ReportMissingFile(request.scenePath.c_str())) return missing;
+
+    int qtArgc = 1;
+    char* qtArgv[] = {argv0, nullptr};
+    QGuiApplication application(qtArgc, qtArgv);
+
+    QOffscreenSurface surface;
+    surface.setFormat(ScenePixelFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(ScenePixelFormat());
+    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) {
+        std::cerr << "tarvik-scene: no OpenGL context (is there an X display?)\n";
+        return 1;
+    }
+    QOpenGLFramebufferObject frame(request.size.width, request.size.height,
+                                   QOpenGLFramebufferObject::Depth);
+    if (!frame.isValid() || !frame.bind()) {
+        std::cerr << "tarvik-scene: no framebuffer of " << request.size.width << "x"
+                  << request.size.height << "\n";
+        return 1;
+    }
+
+    SetFixedGLState();
+    TScene scene;
+    try {
+        LoadScene(scene, request.scenePath, TextureFromFile);
+    } catch (const std::exception& failure) {
+        ShowErrorReport(failure.what());
+        return 1;
+    }
+    CompileScene(scene);
+    SetProjection(request.size.width, request.size.height);
+    RenderFrame(CameraFor(request, scene), scene);
+    glFinish();
+
+    const QImage image = frame.toImage();
+    frame.release();
+    context.doneCurrent();
+    if (!image.save(QString::fromStdString(request.imagePath), "PNG")) {
+        std::cerr << "tarvik-scene: cannot write " << request.imagePath << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+// Loading a scene without a window.
+#include "SceneLoad.h"
+
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "scene/SceneReader.h"
+#include "textures/TextureDecode.h"
+
+namespace {
+
+std::array<int, 4> Texel(const TextureImage& image, int x, int y) {
+    const std::size_t at = std::size_t(y) * image.RowStride() + std::size_t(x) * image.components;
+    std::array<int, 4> rgba{0, 0, 0, 255};
+    if (at + std::size_t(image.components) > image.pixels.size()) return rgba;
+    for (int c = 0; c < image.components; ++c) rgba[c] = image.pixels[at + c];
+    return rgba;
+}
+
+TextureOutcome::Image Summarise(const TextureImage& image) {
+    TextureOutcome::Image summary{image.width, image.height, image.components, {}};
+    if (image.width == 0 || image.height == 0) return summary;
+    const int right = image.width - 1, top = image.height - 1;
+    summary.corners = {Texel(image, 0, 0), Texel(image, right, 0), Texel(image, 0, top),
+                       Texel(image, right, top)};
+    return summary;
+}
+
+}  // namespace
+
+SceneLoad LoadSceneWithoutGL(const std::string& path, ReaderMessages messages) {
+    SceneLoad load;
+    // As TextureFromFile does, but the image stops short of the GL texture object.
+    const TextureLoader decodeOnly = [&](const std::string& fileName, uint32_t& texture) {
+        const TextureDecode decoded = DecodeTextureFile(fileName);
+        TextureOutcome& outcome = load.textures.emplace_back();
+        if (decoded.message) {
+            outcome.messageText = decoded.message->text;
+            outcome.messageCaption = decoded.message->caption;
+            if (messages == ReaderMessages::Show)
+                ShowMessageBox(decoded.message->text, decoded.message->caption, MessageIcon::None);
+        }
+        if (decoded.image) {
+            outcome.image = Summarise(*decoded.image);
+            texture = uint32_t(load.textures.size());
+        }
+    };
+    try {
+        LoadScene(load.scene, path, decodeOnly);
+    } catch (const AppError& failure) {
+        load.error = failure.what();
+    }
+    load.textureDir = TextureFolder(IniFile::Load(path));
+    return load;
+}
+
+std::string TextureFolder(const IniFile& ini) {
+    return ReplaceAll(ini.ReadString("Globals", "TexturyDir", ExecutableFolder()), "%e%",
+                      ExecutableFolderNoSlash());
+}
