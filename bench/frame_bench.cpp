@@ -3,7 +3,8 @@
 // A scene of 2,800 textured boxes (16,800 walls, the most the object key list holds) on a
 // floor, drawn at 640 x 480. The frame is the window's whole paint (motion and collision,
 // drawing, overlay, swap); the bare frame only clears, plays the same display lists and swaps.
-// x_bare is the ratio of their medians. Frames run back to back, not paced. Run under Xvfb with Mesa for the software renderer:
+// x_bare is the ratio of their medians. Frames run back to back, not paced. Run under Xvfb with
+// Mesa for the software renderer:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_frame_bench
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
