@@ -1,0 +1,166 @@
+// The whole program as a user meets it: started from a scratch folder under the test's X
+// display, driven with real keys through xdotool, its scene window read back from the screen.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <filesystem>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Xdotool(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start("xdotool", arguments);
+    xdotool.waitForFinished(10000);
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window whose title matches the pattern, waited for; empty on time-out.
+QString WaitForWindow(const QString& titlePattern, int timeoutMs = 15000) {
+    QString id;
+    QTest::qWaitFor(
+        [&] {
+            id = Xdotool({"search", "--onlyvisible", "--name", titlePattern}).section('\n', 0, 0);
+            return !id.isEmpty();
+        },
+        timeoutMs);
+    return id;
+}
+
+bool WaitUntilGone(const QString& titlePattern) {
+    return QTest::qWaitFor(
+        [&] {
+            return Xdotool({"search", "--onlyvisible", "--name", titlePattern}).isEmpty();
+        },
+        10000);
+}
+
+// Keys go to the window that has the X focus; without a window manager nobody hands it back
+// to the menu when a modal window closes, so the test does.
+void PressKeysIn(const QString& window, const QStringList& keys) {
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool(QStringList{"key", "--delay", "80"} + keys);
+}
+
+QImage GrabWindowCentre(const QString& window, int side) {
+    const QString shell = Xdotool({"getwindowgeometry", "--shell", window});
+    QMap<QString, int> geometry;
+    for (const QString& line : shell.split('\n')) {
+        geometry[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+    }
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return screen.copy(geometry["X"] + geometry["WIDTH"] / 2 - side / 2,
+                       geometry["Y"] + geometry["HEIGHT"] / 2 - side / 2, side, side);
+}
+
+int DistinctColours(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    }
+    return colours.size();
+}
+
+double ChangedFraction(const QImage& a, const QImage& b) {
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) changed += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return double(changed) / (a.width() * a.height());
+}
+
+class Program : public testing::Test {
+  protected:
+    void SetUp() override {
+        const fs::path built = TARVIK_BINARY_DIR;
+        ASSERT_TRUE(fs::exists(built / "tarvik")) << "build the tarvik target first";
+        fs::copy_file(built / "tarvik", dir.path() / "tarvik");
+        fs::copy_file(built / "scene.tvk", dir.path() / "scene.tvk");
+        fs::copy(built / "textury", dir.path() / "textury");
+        // Started from elsewhere: the program finds its files beside itself.
+        program.setWorkingDirectory(QString::fromStdString(fs::temp_directory_path().string()));
+        program.start(QString::fromStdString((dir.path() / "tarvik").string()), {});
+        ASSERT_TRUE(program.waitForStarted());
+    }
+    void TearDown() override {
+        if (numLockOn) Xdotool({"key", "Num_Lock"});
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+
+    ScopedTempDir dir;
+    QProcess program;
+    bool numLockOn = false;
+};
+
+}  // namespace
+
+TEST_F(Program, OpensTheDemoSceneWalksSavesSettingsAndEnds) {
+    const QString menu = WaitForWindow("^3D$");
+    ASSERT_FALSE(menu.isEmpty()) << "no main menu";
+
+    // The open dialog offers the demo scene first; Enter takes it.
+    PressKeysIn(menu, {"alt+s"});
+    const QString dialog = WaitForWindow("^Open$");
+    ASSERT_FALSE(dialog.isEmpty()) << "no open dialog";
+    PressKeysIn(dialog, {"Return"});
+    const QString scene = WaitForWindow("^This program uses your OpenGL$");
+    ASSERT_FALSE(scene.isEmpty()) << "no scene window";
+    QTest::qWait(1500);
+    const QImage before = GrabWindowCentre(scene, 200);
+    EXPECT_GT(DistinctColours(before), 50) << "the centre of the scene is not textured";
+
+    // Forward on the keypad (NumLock on) walks through the curtain up to the far wall.
+    Xdotool({"windowfocus", "--sync", scene});
+    Xdotool({"key", "Num_Lock"});
+    numLockOn = true;
+    Xdotool({"keydown", "KP_5"});
+    QTest::qWait(1500);
+    Xdotool({"keyup", "KP_5"});
+    Xdotool({"key", "Num_Lock"});
+    numLockOn = false;
+    QTest::qWait(300);
+    const QImage after = GrabWindowCentre(scene, 200);
+    EXPECT_GT(ChangedFraction(before, after), 0.5) << "the view did not move";
+
+    PressKeysIn(scene, {"Escape"});
+    ASSERT_TRUE(WaitUntilGone("^This program uses your OpenGL$"));
+
+    // A slider moved in the settings and confirmed lands in Setup.ini beside the program.
+    PressKeysIn(menu, {"alt+n"});
+    const QString setup = WaitForWindow("^Nastaven");
+    ASSERT_FALSE(setup.isEmpty()) << "no settings dialog";
+    PressKeysIn(setup, {"Right", "Right", "Right", "Return"});
+    ASSERT_TRUE(WaitUntilGone("^Nastaven"));
+    const std::string ini = ReadWholeFile((dir.path() / "Setup.ini").string());
+    EXPECT_NE(ini.find("[Mys]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CitX=7"), std::string::npos) << ini;
+
+    // A typed name of a missing file is answered in an error box.
+    PressKeysIn(menu, {"alt+s"});
+    const QString again = WaitForWindow("^Open$");
+    ASSERT_FALSE(again.isEmpty());
+    PressKeysIn(again, {"ctrl+a"});
+    Xdotool({"type", "--delay", "50", "chybi"});
+    Xdotool({"key", "Return"});
+    const QString error = WaitForWindow("^Error$");
+    ASSERT_FALSE(error.isEmpty()) << "no \"Soubor nenalezen\" box";
+    PressKeysIn(error, {"Return"});
+    ASSERT_TRUE(WaitUntilGone("^Error$"));
+
+    PressKeysIn(menu, {"alt+k"});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
