@@ -108,7 +108,7 @@ void CheckListing(const std::vector<std::string>& listed, const std::vector<std:
     if (!listed.empty() && listed.size() <= held.size() && listed.back() != held[listed.size() - 1])
         report(held[listed.size() - 1],
                "cut short to " + Quoted(listed.back()) +
-                   " by the 16384-byte name listing: read under that name");
+                   " by the 16384-byte name listing: looked up under that name");
     for (std::size_t i = listed.size(); i < held.size(); ++i)
         report(held[i], "beyond the 16384-byte name listing: never read");
 }

@@ -1,0 +1,126 @@
+// tarvik-scene check: one scene per warning, each a small change to a clean scene.
+#include <gtest/gtest.h>
+
+#include "ToolRun.h"
+
+namespace {
+
+// A floor of material 1 under a start 0.15 above it: the walker settles and can walk.
+struct SceneParts {
+    std::string globals = "Start=0 0.15 0\n";
+    std::string materials = "[mA]\nID=1\nSoubor=a.bmp\n";
+    std::string objects = "o1=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5\n";
+};
+
+std::string SceneText(const ScopedTempDir& dir, const SceneParts& parts) {
+    return "[Globals]\nTexturyDir=" + dir.folder() + "\n" + parts.globals + parts.materials +
+           "[Objekty]\n" + parts.objects;
+}
+
+ToolResult Check(const ScopedTempDir& dir, const SceneParts& parts) {
+    dir.Write("a.bmp", WhiteBmp());
+    return RunTool(dir, {"check", dir.Write("s.tvk", SceneText(dir, parts))});
+}
+
+struct WarningCase {
+    const char* name;
+    SceneParts parts;
+    const char* line;  // the warning's line, its variable middle left out
+};
+
+SceneParts With(std::string SceneParts::*part, std::string text, bool replace = false) {
+    SceneParts parts;
+    parts.*part = replace ? text : parts.*part + text;
+    return parts;
+}
+
+std::vector<WarningCase> WarningCases() {
+    std::string manyObjects;
+    for (int i = 0; i < 400; ++i)
+        manyObjects += "o" + std::string(40, 'x') + std::to_string(i) + "=1 0 0 0\n";
+    return {
+        {"MissingTexture", With(&SceneParts::materials, "[mB]\nID=2\nSoubor=none.bmp\n"),
+         "[mB] Soubor: texture file \"*none.bmp\" not found: the material (ID 2) is left out"},
+        {"UnreadableTexture", With(&SceneParts::materials, "[mB]\nID=2\nSoubor=s.tvk\n"),
+         "[mB] Soubor: texture \"*s.tvk\" is no .bmp, .jpg or .tga file*"},
+        {"BrokenBmp", With(&SceneParts::materials, "[mB]\nID=2\nSoubor=s.tvk.bmp\n"),
+         "[mB] Soubor: texture \"*s.tvk.bmp\" not read: BMP Unit: *"},
+        {"DuplicateId", With(&SceneParts::materials, "[mB]\nID=1\nSoubor=a.bmp\n"),
+         "[mB] ID: material ID 1 is taken by [mA] already: walls use that one"},
+        {"NoMaterial", With(&SceneParts::objects, "o2=7 0 0 -1 1 0 -1 1 1 -1 0 1 -1\n"),
+         "[Objekty] o2: material 7 matches no material: the object is neither drawn nor solid"},
+        {"MaterialLeftOut",
+         {"Start=0 0.15 0\n", "[mA]\nID=1\nSoubor=a.bmp\n[mB]\nID=2\nSoubor=none.bmp\n",
+          "o1=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5\nk1=2 0 0 0 1 1 1 1\n"},
+         "[Objekty] k1: material 2 matches no material (its texture file is missing)*"},
+        {"SlantedWall", With(&SceneParts::objects, "o2=1 0 0 -1 1 0 -2 1 1 -3 0 1 -2\n"),
+         "[Objekty] o2: the wall lies in no axis plane: drawn, but it stops nothing"},
+        {"CapitalKey", With(&SceneParts::objects, "K1=1 0 0 0 1 1 1 1 1 1 1 1 1\n"),
+         "[Objekty] K1: the key begins with \"K\", neither \"k\" (box) nor \"o\" (wall)*"},
+        {"CapitalSection", With(&SceneParts::materials, "[Mzed]\nID=3\nSoubor=a.bmp\n"),
+         "[Mzed]: the name begins with \"M\": not a material*"},
+        {"BeyondListing", With(&SceneParts::objects, manyObjects),
+         "[Objekty] o*: object beyond the 16384-byte name listing: never read"},
+        {"StartOnFloor", With(&SceneParts::globals, "Start=0 0 0\n", true),
+         "[Globals] Start: the walker cannot move from the start position (0 0 0)*"},
+        {"NoFloor", With(&SceneParts::globals, "Start=9 1 9\n", true),
+         "[Globals] Start: no floor under the start position (9 1 9)*"},
+    };
+}
+
+// '*' stands for any text, everything else for itself.
+bool GlobMatches(std::string_view pattern, std::string_view text) {
+    if (pattern.empty()) return text.empty();
+    if (pattern.front() == '*') {
+        for (std::size_t skip = 0; skip <= text.size(); ++skip)
+            if (GlobMatches(pattern.substr(1), text.substr(skip))) return true;
+        return false;
+    }
+    return !text.empty() && text.front() == pattern.front() &&
+           GlobMatches(pattern.substr(1), text.substr(1));
+}
+
+class CheckWarning : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(CheckWarning, IsListedAndCounted) {
+    ScopedTempDir dir;
+    dir.Write("s.tvk.bmp", "BM not really");
+    const ToolResult result = Check(dir, GetParam().parts);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto lines = Lines(result.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              std::to_string(lines.size() - 1) + (lines.size() == 2 ? " warning" : " warnings"));
+    const bool found = std::any_of(lines.begin(), lines.end() - 1, [](const std::string& line) {
+        return GlobMatches(GetParam().line, line);
+    });
+    EXPECT_TRUE(found) << "wanted " << GetParam().line << "\ngot:\n" << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CheckWarning, testing::ValuesIn(WarningCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Check, CleanSceneHasNoWarnings) {
+    ScopedTempDir dir;
+    const ToolResult result = Check(dir, SceneParts{});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "0 warnings\n");
+}
+
+TEST(Check, LoadFailureNamesItsValueAndFails) {
+    ScopedTempDir dir;
+    const ToolResult result =
+        Check(dir, With(&SceneParts::objects, "k2=1 0 0 0 1 1 1 1 1 a 1 1 1\n"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Lines(result.out).front(),
+              "[Objekty] k2: load fails: 'a' is not a valid floating point value");
+}
+
+TEST(Check, MissingSceneFileFails) {
+    ScopedTempDir dir;
+    const ToolResult result = RunTool(dir, {"check", dir.folder() + "none.tvk"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("no such file"), std::string::npos);
+}
+
+}  // namespace
