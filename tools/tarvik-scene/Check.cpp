@@ -5,9 +5,10 @@
 // Warnings are lines "[section] key: text"; a final line counts them. A failed load is
 // reported with the section and key whose value failed; the warnings that need the whole
 // model are then left out.
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <set>
 
