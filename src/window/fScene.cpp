@@ -208,6 +208,9 @@ int TfrmScena::ShowModal() {
     setModality(Qt::ApplicationModal);
     show();
     requestActivate();
+    // The hidden cursor may stray past the window's edges before it is recentred (the keep box
+    // reaches 100 pixels around its centre); the grab keeps its moves coming to the walk.
+    setMouseGrabEnabled(true);
     QEventLoop run;
     modalRun_ = &run;
     pacer_.Start();
@@ -277,6 +280,7 @@ void TfrmScena::FormResize() {
 
 void TfrmScena::FormClose() {
     tmCasovac.stop();
+    setMouseGrabEnabled(false);
     RestoreCursor();
     if (modalRun_ != nullptr) modalRun_->quit();
 }
@@ -365,7 +369,9 @@ void TfrmScena::keyReleaseEvent(QKeyEvent* event) {
     if (const uint16_t key = VirtualKeyFromEvent(*event)) FormKeyUp(key);
 }
 
-void TfrmScena::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF position = event->position();
-    FormMouseMove(int32_t(std::floor(position.x())), int32_t(std::floor(position.y())));
+// The position is the pointer's live one, not the event's: moves queued before the cursor was
+// recentred arrive after it, and their stale positions would turn the view back and forth.
+void TfrmScena::mouseMoveEvent(QMouseEvent*) {
+    const QPoint client = mapFromGlobal(GetCursorPos());
+    FormMouseMove(client.x(), client.y());
 }
