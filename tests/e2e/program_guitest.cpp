@@ -27,7 +27,7 @@ QString Xdotool(const QStringList& arguments) {
 // The first visible window whose title matches the pattern, waited for; empty on time-out.
 QString WaitForWindow(const QString& titlePattern, int timeoutMs = 15000) {
     QString id;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             id = Xdotool({"search", "--onlyvisible", "--name", titlePattern}).section('\n', 0, 0);
             return !id.isEmpty();
