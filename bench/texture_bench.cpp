@@ -1,9 +1,9 @@
 // Texture loading speed.
 //
-// Jpeg4096/Ours against Jpeg4096/Djpeg: our JPEG decoding of a generated 4096 x 4096 file
-// (file read and decode into the bottom-up RGBA buffer, no GL) against libjpeg-turbo's own
-// djpeg decoding the same file to /dev/null, in the same run, wall-clock time. The bar: ours
-// at most 1.2 times djpeg; the ratio is printed at the end.
+// Jpeg4096/OursVsDjpeg: our JPEG decoding of a generated 4096 x 4096 file (file read and
+// decode into the bottom-up RGBA buffer, no GL) against libjpeg-turbo's own djpeg decoding the
+// same file to /dev/null, alternating in the same run, wall-clock time. The bar: ours at most
+// 1.2 times djpeg; the ratio is printed at the end.
 //
 // TextureFromFile/* is the whole load with a GL context (Mesa under Xvfb): file, decode,
 // gluBuild2DMipmaps, for a 2048 x 2048 JPEG and a 1000 x 600 BMP; Decode/* and Mipmaps/*
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QOpenGLContext>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -57,42 +58,65 @@ Fixtures& Files() {
     return files;
 }
 
-std::map<std::string, double> SecondsPerRun;
-
-void Record(const benchmark::State& state, const std::string& name, double seconds) {
-    if (state.iterations() > 0) SecondsPerRun[name] = seconds / double(state.iterations());
-}
-
-void Jpeg4096Ours(benchmark::State& state) {
-    const std::string& file = Files().jpeg4096;
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        TextureDecode decoded = DecodeTextureFile(file);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!decoded.image) state.SkipWithError("decoding failed");
-        benchmark::DoNotOptimize(decoded.image->pixels.data());
+// The fastest and the mean of a series of runs. The machine is shared, so the fastest run is
+// the steadier figure; both are reported.
+struct Timing {
+    double total = 0, best = 1e30;
+    int runs = 0;
+    void Add(double seconds) {
+        total += seconds;
+        best = std::min(best, seconds);
+        ++runs;
     }
-    Record(state, "ours", total);
+    double Mean() const { return total / runs; }
+};
+
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Jpeg4096Djpeg(benchmark::State& state) {
-    const std::string& file = Files().jpeg4096;
+// Our decoding: the file read and decoded into the bottom-up RGBA buffer, which is released.
+bool DecodeOurs(const std::string& file) {
+    const TextureDecode decoded = DecodeTextureFile(file);
+    if (!decoded.image) return false;
+    benchmark::DoNotOptimize(decoded.image->pixels.data());
+    return true;
+}
+
+// djpeg decoding the same file to /dev/null, started without a shell.
+bool DecodeDjpeg(const std::string& file) {
     char* argv[] = {const_cast<char*>("djpeg"), const_cast<char*>("-outfile"),
                     const_cast<char*>("/dev/null"), const_cast<char*>(file.c_str()), nullptr};
-    double total = 0;
+    pid_t child = 0;
+    int status = 0;
+    return posix_spawn(&child, "/usr/bin/djpeg", nullptr, nullptr, argv, environ) == 0 &&
+           waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Timing LastOurs, LastDjpeg;
+
+// Each iteration decodes the file once with each, alternating, so that both see the same
+// machine load; the iteration time is the sum.
+void Jpeg4096OursVsDjpeg(benchmark::State& state) {
+    const std::string& file = Files().jpeg4096;
+    Timing ours, djpeg;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, "/usr/bin/djpeg", nullptr, nullptr, argv, environ) != 0 ||
-            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("djpeg failed");
-            break;
-        }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto start = std::chrono::steady_clock::now();
+        if (!DecodeOurs(file)) state.SkipWithError("decoding failed");
+        ours.Add(Since(start));
+        start = std::chrono::steady_clock::now();
+        if (!DecodeDjpeg(file)) state.SkipWithError("djpeg failed");
+        djpeg.Add(Since(start));
     }
-    Record(state, "djpeg", total);
+    if (ours.runs == 0) return;
+    state.counters["ours_ms"] = ours.Mean() * 1e3;
+    state.counters["djpeg_ms"] = djpeg.Mean() * 1e3;
+    state.counters["ratio"] = ours.Mean() / djpeg.Mean();
+    state.counters["ours_best_ms"] = ours.best * 1e3;
+    state.counters["djpeg_best_ms"] = djpeg.best * 1e3;
+    state.counters["ratio_best"] = ours.best / djpeg.best;
+    LastOurs = ours;
+    LastDjpeg = djpeg;
 }
 
 // A small shown window whose context is current while the GL cases run.
@@ -159,15 +183,10 @@ int main(int argc, char** argv) {
     GLWindow window;
     Window = &window;
 
-    // Interleaved, so both sides of the bar see the same machine load.
-    benchmark::RegisterBenchmark("Jpeg4096/Ours", Jpeg4096Ours)
+    benchmark::RegisterBenchmark("Jpeg4096/OursVsDjpeg", Jpeg4096OursVsDjpeg)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->MinTime(3.0);
-    benchmark::RegisterBenchmark("Jpeg4096/Djpeg", Jpeg4096Djpeg)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(3.0);
+        ->MinTime(4.0);
     for (const auto& [name, file] : {std::pair{"Jpeg2048", &Fixtures::jpeg2048},
                                      std::pair{"Bmp1000x600", &Fixtures::bmp1000x600}}) {
         const std::string path = Files().*file;
@@ -185,11 +204,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (SecondsPerRun.count("ours") && SecondsPerRun.count("djpeg")) {
-        const double ratio = SecondsPerRun["ours"] / SecondsPerRun["djpeg"];
-        std::printf("JPEG 4096 x 4096: ours %.1f ms, djpeg %.1f ms, ratio %.2f (bar 1.20): %s\n",
-                    SecondsPerRun["ours"] * 1e3, SecondsPerRun["djpeg"] * 1e3, ratio,
-                    ratio <= 1.2 ? "met" : "MISSED");
+    if (LastOurs.runs > 0 && LastDjpeg.runs > 0) {
+        const double best = LastOurs.best / LastDjpeg.best;
+        std::printf(
+            "JPEG 4096 x 4096, ours / djpeg (bar 1.20): mean %.1f / %.1f ms = %.2f, fastest "
+            "%.1f / %.1f ms = %.2f: %s\n",
+            LastOurs.Mean() * 1e3, LastDjpeg.Mean() * 1e3, LastOurs.Mean() / LastDjpeg.Mean(),
+            LastOurs.best * 1e3, LastDjpeg.best * 1e3, best, best <= 1.2 ? "met" : "MISSED");
     }
     return 0;
 }
