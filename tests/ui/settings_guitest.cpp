@@ -224,14 +224,15 @@ TEST_F(SetupForm, SpinEditsFilterTypingAndClampWhenLeft) {
     width.selectAll();
     QTest::keyClicks(&width, "2x0a0 0");
     EXPECT_EQ(width.text().toStdString(), "2000");  // letters and blanks are dropped as typed
-    form->seGrafVyska->setFocus();    // leaving the field brings it into range
+    form->seGrafVyska->setFocus();                  // leaving the field brings it into range
     EXPECT_EQ(width.text().toStdString(), "1600");
 
     width.setFocus();
     width.selectAll();
     QTest::keyClick(&width, Qt::Key_Minus);
     form->seGrafVyska->setFocus();
-    EXPECT_EQ(width.text().toStdString(), "-");  // no number: shown as typed, counted as the minimum
+    EXPECT_EQ(width.text().toStdString(),
+              "-");  // no number: shown as typed, counted as the minimum
     EXPECT_EQ(form->GrafSirka(), 10);
 
     width.SetValue(640);
