@@ -8,8 +8,8 @@
 #include <QWindow>
 #include <memory>
 
-#include "platform/GLBinding.h"
 #include "scene/uScena.h"
+#include "support/GLTestWindow.h"
 #include "support/TestSupport.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
@@ -21,16 +21,8 @@ class TextureGLTest : public testing::Test {
     static constexpr int Size = 64;
 
     void SetUp() override {
-        window_.setFlags(Qt::Window | Qt::FramelessWindowHint);
-        window_.setGeometry(20, 20, Size, Size);
-        ASSERT_TRUE(SetPixelFormat(window_, ScenePixelFormat()));
-        context_ = CreateGLContext(window_);
-        ASSERT_TRUE(context_);
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        ASSERT_TRUE(MakeCurrent(context_.get(), window_));
+        ASSERT_TRUE(gl_.Open(20, 20, Size));
     }
-    void TearDown() override { ReleaseContext(context_.get()); }
 
     // Level 0 of the texture as RGBA, bottom row first.
     static std::vector<Rgba> TexImage(GLuint texture, int& width, int& height) {
@@ -44,8 +36,7 @@ class TextureGLTest : public testing::Test {
     }
 
     ScopedTempDir dir_;
-    QWindow window_;
-    std::unique_ptr<QOpenGLContext> context_;
+    GLTestWindow gl_;
 };
 
 TEST_F(TextureGLTest, EveryFormatArrivesBottomRowFirstInRedGreenBlueOrder) {

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/GLBinding.h"
 #include "platform/Numbers.h"
 #include "scene/SceneDrawing.h"
 #include "scene/uScena.h"
+#include "support/GLTestWindow.h"
 #include "textures/Textures.h"
 #include "window/fScene.h"
 
@@ -112,18 +112,10 @@ class DrawingTest : public testing::Test {
     static constexpr int Size = 64;
 
     void SetUp() override {
-        window_.setFlags(Qt::Window | Qt::FramelessWindowHint);
-        window_.setGeometry(40, 40, Size, Size);
-        ASSERT_TRUE(SetPixelFormat(window_, ScenePixelFormat()));
-        context_ = CreateGLContext(window_);
-        ASSERT_TRUE(context_);
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        ASSERT_TRUE(MakeCurrent(context_.get(), window_));
+        ASSERT_TRUE(gl_.Open(40, 40, Size));
         SetFixedGLState();
         SetProjection(Size, Size);
     }
-    void TearDown() override { ReleaseContext(context_.get()); }
 
     // A texture of one colour (alpha 255) on a 2 x 2 image.
     static uint32_t SolidTexture(Rgb c) {
@@ -148,8 +140,7 @@ class DrawingTest : public testing::Test {
         return {pixel[0], pixel[1], pixel[2]};
     }
 
-    QWindow window_;
-    std::unique_ptr<QOpenGLContext> context_;
+    GLTestWindow gl_;
 };
 
 // The walker stands at the world origin, eye 0.9 up; walls of a texture-0 material show white.
