@@ -369,7 +369,9 @@ std::string WithProfileString(std::string_view text, std::string_view section, s
     const std::string_view firstBreak =
         lines.empty() ? std::string_view()
                       : lines.front().substr(WithoutLineBreak(lines.front()).size());
-    const std::string lineBreak = firstBreak.empty() ? "\n" : std::string(firstBreak);
+    // A first line that ends in a lone CR (cut short, or old Mac line ends) has no line break
+    // this reader knows: lines added with it would join the line before them.
+    const std::string lineBreak = firstBreak.ends_with('\n') ? std::string(firstBreak) : "\n";
     const std::string keyLine = std::string(key) + "=" + std::string(value);
 
     // Where the first section of the name starts, and the line after its last non-blank line.
@@ -410,7 +412,9 @@ std::string WithProfileString(std::string_view text, std::string_view section, s
         insertAt == lines.size() ? text.size() : lines[insertAt].data() - text.data();
     std::string edited(text.substr(0, offset));
     if (!edited.empty() && edited.back() != '\n') {
-        edited += lineBreak;  // the last line had no line break of its own
+        // The last line had no line break of its own. One that ends in a CR gets only the LF:
+        // a second CR would become part of its value.
+        edited += edited.back() == '\r' ? "\n" : lineBreak;
     }
     edited += added;
     edited += text.substr(offset);
