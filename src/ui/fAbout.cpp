@@ -87,7 +87,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner) {
     ProgramIcon->setPixmap(ProgramPicture());
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setAlignment(Qt::AlignCenter);
-    QLabel* years = MakeLabel(panel, "2024", {216, 59, 57, 13});
+    QLabel* years = MakeLabel(panel, "2026", {216, 59, 57, 13});
     years->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QLabel* author = MakeLabel(panel, "Autoři Tarviku", {120, 77, 150, 13});
     QFont bold = author->font();
