@@ -4,7 +4,9 @@
 // formats the message and longjmps back to the phase that started the work. The two phase
 // functions that call setjmp hold only plain locals and own nothing, so jumping out of
 // libjpeg skips no destructor; the decompressor is destroyed by DecodeJpeg on every path.
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 // jpeglib.h needs size_t and FILE declared first.
@@ -92,6 +94,23 @@ bool ReadJpegPixels(Decompressor& jpeg, JSAMPROW* bottomUpRows) {
     return true;
 }
 
+// The fewest bytes that can code the picture. Huffman coding spends at least one bit on every
+// block's DC code, and a sequential scan one more on its end of block; the smallest component
+// bounds it, as a scan may leave a component out. A shorter file lacks most of its picture:
+// libjpeg would fill that with grey at the whole picture's cost, so a few hundred bytes could
+// claim a gigabyte. Arithmetic coding has no such floor.
+std::size_t MinimumCodedBytes(const jpeg_decompress_struct& info) {
+    if (info.arith_code || info.num_components < 1) return 0;
+    const std::size_t bitsPerBlock = info.progressive_mode ? 1 : 2;
+    std::size_t fewestBlocks = SIZE_MAX;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        fewestBlocks = std::min(
+            fewestBlocks, std::size_t(component.width_in_blocks) * component.height_in_blocks);
+    }
+    return fewestBlocks * bitsPerBlock / 8;
+}
+
 TextureDecode DecodeWith(Decompressor& jpeg, std::span<const uint8_t> bytes,
                          const std::string& fileName) {
     const std::string cannotLoad = "Couldn't load JPG - \"" + fileName + "\"";
@@ -104,6 +123,12 @@ TextureDecode DecodeWith(Decompressor& jpeg, std::span<const uint8_t> bytes,
         width * height * 4 > MaxJpegImageBytes) {
         return TextureDecode::Message(cannotLoad + ": Image too large (" + std::to_string(width) +
                                           " x " + std::to_string(height) + " pixels)",
+                                      BmpCaption);
+    }
+
+    if (bytes.size() < MinimumCodedBytes(jpeg.info)) {
+        return TextureDecode::Message(cannotLoad + ": File too short for " + std::to_string(width) +
+                                          " x " + std::to_string(height) + " pixels",
                                       BmpCaption);
     }
 

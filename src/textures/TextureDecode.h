@@ -28,8 +28,9 @@
 //  - a JPEG's decoded RGBA buffer at most MaxJpegImageBytes, libjpeg's own working memory at
 //    most MaxJpegWorkingMemory, and at most MaxJpegScans progressive scans, so that a small
 //    file claiming a huge picture or thousands of scans is refused before it costs memory or
-//    time. BMP and TGA pixel data must be present in the file, so their cost follows the size
-//    of the file itself.
+//    time; a Huffman-coded JPEG too short to code one bit per block of its smallest component
+//    (two in a sequential file) is refused, so that its cost follows the size of the file, as
+//    BMP and TGA costs do: their pixel data must be present in the file.
 #pragma once
 
 #include <cstddef>

@@ -117,6 +117,11 @@ def write_textures():
     write("jpeg", "restart-16x16", jpeg(16, 16, "-restart", "1B"))
     write("jpeg", "arithmetic-8x8", jpeg(8, 8, "-arithmetic"))
     write("jpeg", "optimized-12x12", jpeg(12, 12, "-optimize"))
+    # A few hundred bytes claiming 16000 x 16000 pixels: refused before a gigabyte is spent.
+    claim = bytearray(jpeg(16, 16))
+    sof = claim.index(b"\xff\xc0")
+    claim[sof + 5:sof + 9] = struct.pack(">HH", 16000, 16000)
+    write("jpeg", "regression-claims-16000x16000", bytes(claim))
     return {"bmp": bmp24(4, 2), "jpg": jpeg(8, 8), "tga": tga(3, 3, depth=32)}
 
 

@@ -148,7 +148,10 @@ TEST(JpegDecode, HostileFilesAreRefusedBeforeTheyCostMemoryOrTime) {
          "Image too large (65500 x 65500 pixels)"},
         {"over the decoded-size limit", WithClaimedSize(baseline, 20000, 20000),
          "Image too large (20000 x 20000 pixels)"},
-        {"progressive buffer over the memory limit", WithClaimedSize(progressive, 16000, 16000),
+        // Padded past the least a file of that size must hold, so that the memory limit is
+        // what refuses it.
+        {"progressive buffer over the memory limit",
+         WithClaimedSize(progressive, 16000, 16000) + std::string(600000, '\0'),
          "Image needs more than 1024 MB of working memory"},
         {"600 scans", manyScans, "Too many progressive scans (over 500)"},
     };
