@@ -1,0 +1,106 @@
+// Repeated use of the scene window: a scene with one texture of each kind opened, walked a
+// few frames and closed 200 times in one run. Each opening must give back its rendering
+// context, hide and show the cursor exactly once and release the previous scene's records,
+// so that memory stays flat.
+#include <gtest/gtest.h>
+
+#include <QOpenGLContext>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/Cursor.h"
+#include "platform/KeyCodes.h"
+#include "platform/Messages.h"
+#include "scene/uScena.h"
+#include "support/TestSupport.h"
+#include "textures/TextureFixtures.h"
+#include "window/fScene.h"
+
+namespace {
+
+constexpr int Openings = 200;
+// The first openings warm up the GL driver and the allocator (about 7 MB under Mesa's
+// software renderer); after those, a healthy run stays flat.
+constexpr int WarmOpenings = 20;
+constexpr long AllowedGrowthKb = 16 * 1024;
+constexpr long AllowedGrowthWhenWarmKb = 2 * 1024;
+
+// The peak resident memory of this process so far (VmHWM), in kB.
+long PeakRssKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+std::string WriteTexturedScene(const ScopedTempDir& dir) {
+    dir.Write("zed.bmp", WriteBmp({.width = 64, .height = 32}, DistinctPixel));
+    dir.Write("podlaha.jpg", WriteJpeg({.width = 64, .height = 64}, DistinctPixel));
+    dir.Write("sklo.tga", WriteTga({.width = 32, .height = 32, .depth = 32}, DistinctPixel));
+    return dir.Write("scene.tvk", "[Globals]\nStart=0 0 5\nTexturyDir=" + dir.folder() +
+                                      "\n[mZed]\nID=1\nSoubor=zed.bmp\n"
+                                      "[mPodlaha]\nID=2\nSoubor=podlaha.jpg\n"
+                                      "[mSklo]\nID=3\nSoubor=sklo.tga\nPruhledny=1\n"
+                                      "[Objekty]\no1=2 -5 0 -5 5 0 -5 5 0 5 -5 0 5\n"
+                                      "k1=1 -1 0 -1 2 2 3 1 1 1 1 0 1\n"
+                                      "k2=3 2 0 2 1 1 1 1 1 1 1 1 1\n");
+}
+
+}  // namespace
+
+TEST(SceneReopen, TwoHundredOpeningsLeaveNoContextCursorOrMemoryBehind) {
+    ScopedTempDir dir;
+    const std::string path = WriteTexturedScene(dir);
+    const TFixedSceneSettings settings;
+    MessageRecorder messages;
+    const int cursorCount = CursorDisplayCount();
+    int contextsMade = 0;
+    int contextsGone = 0;
+    long peakAfterFirst = 0;
+    long peakWhenWarm = 0;
+
+    for (int opening = 1; opening <= Openings; ++opening) {
+        TfrmScena form(nullptr, settings);
+        // A few frames of walking, then Esc or the close command, in turns.
+        QTimer::singleShot(40, &form, [&form, opening] {
+            form.FormKeyDown(VK_NUMPAD5);
+            form.FormMouseMove(form.x() + 300, form.y() + 190);
+            QTimer::singleShot(30, &form, [&form, opening] {
+                form.FormKeyUp(VK_NUMPAD5);
+                if (opening % 2) {
+                    QTest::keyClick(&form, Qt::Key_Escape);
+                } else {
+                    form.close();
+                }
+            });
+        });
+        QTimer::singleShot(10000, &form, [&form] {
+            if (form.isVisible()) form.close();  // a failing run must not hang
+        });
+        form.OpenScene(path);
+        ASSERT_FALSE(form.isVisible()) << "opening " << opening;
+        ASSERT_EQ(CursorDisplayCount(), cursorCount) << "opening " << opening;
+        ASSERT_EQ(Scene.Materials.size(), 3u);
+        ASSERT_EQ(Scene.Walls.size(), 12u);
+        ASSERT_NE(form.GLContext(), nullptr);
+        ++contextsMade;
+        QObject::connect(form.GLContext(), &QObject::destroyed,
+                         [&contextsGone] { ++contextsGone; });
+        if (opening == 1) peakAfterFirst = PeakRssKb();
+        if (opening == WarmOpenings) peakWhenWarm = PeakRssKb();
+    }
+    const long peakAfterAll = PeakRssKb();
+
+    EXPECT_TRUE(messages.calls.empty());
+    EXPECT_EQ(contextsGone, contextsMade) << "every window's rendering context is deleted";
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+    EXPECT_EQ(CursorDisplayCount(), cursorCount);
+    std::printf("peak RSS after 1 opening: %ld kB, after %d: %ld kB, after %d: %ld kB\n",
+                peakAfterFirst, WarmOpenings, peakWhenWarm, Openings, peakAfterAll);
+    EXPECT_LT(peakAfterAll - peakAfterFirst, AllowedGrowthKb);
+    EXPECT_LT(peakAfterAll - peakWhenWarm, AllowedGrowthWhenWarmKb);
+}
