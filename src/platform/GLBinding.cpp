@@ -4,6 +4,26 @@
 #include <QOpenGLContext>
 #include <QWindow>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
+void KeepGLDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) {
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 QSurfaceFormat ScenePixelFormat() {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
@@ -31,6 +51,7 @@ std::unique_ptr<QOpenGLContext> CreateGLContext(const QWindow& window) {
     context->setFormat(window.format());
     if (window.screen()) context->setScreen(window.screen());
     if (!context->create()) return nullptr;
+    KeepGLDriverLoaded();
     return context;
 }
 

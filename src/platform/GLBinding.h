@@ -19,6 +19,12 @@ QSurfaceFormat ScenePixelFormat();
 // window system has. False when it has no OpenGL drawable for the window at all.
 bool SetPixelFormat(QWindow& window, const QSurfaceFormat& format);
 
+// In the sanitizer build, keeps the GL driver a context has loaded in memory until the process
+// ends (elsewhere it does nothing). The window system unloads the driver when its display
+// closes, before LeakSanitizer looks; the driver's memory, reachable only from its own data,
+// would then be reported as leaked under no module name. CreateGLContext calls it.
+void KeepGLDriverLoaded();
+
 // A rendering context for the window's format; null when none could be made.
 std::unique_ptr<QOpenGLContext> CreateGLContext(const QWindow& window);
 

@@ -101,6 +101,9 @@ TEST(SceneReopen, TwoHundredOpeningsLeaveNoContextCursorOrMemoryBehind) {
     EXPECT_EQ(CursorDisplayCount(), cursorCount);
     std::printf("peak RSS after 1 opening: %ld kB, after %d: %ld kB, after %d: %ld kB\n",
                 peakAfterFirst, WarmOpenings, peakWhenWarm, Openings, peakAfterAll);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: no memory bound here";
+#endif
     EXPECT_LT(peakAfterAll - peakAfterFirst, AllowedGrowthKb);
     EXPECT_LT(peakAfterAll - peakWhenWarm, AllowedGrowthWhenWarmKb);
 }

@@ -74,6 +74,7 @@ int RunRender(char* argv0, std::span<char* const> args) {
         std::cerr << "tarvik-scene: no OpenGL context (is there an X display?)\n";
         return 1;
     }
+    KeepGLDriverLoaded();
     QOpenGLFramebufferObject frame(request.size.width, request.size.height,
                                    QOpenGLFramebufferObject::Depth);
     if (!frame.isValid() || !frame.bind()) {
