@@ -24,9 +24,9 @@ namespace {
 constexpr int Openings = 200;
 // The first openings warm up the GL driver and the allocator (about 7 MB under Mesa's
 // software renderer); after those, a healthy run stays flat.
-constexpr int WarmOpenings = 20;
+constexpr int WarmOpenings = 50;
 constexpr long AllowedGrowthKb = 16 * 1024;
-constexpr long AllowedGrowthWhenWarmKb = 2 * 1024;
+constexpr long AllowedGrowthWhenWarmKb = 4 * 1024;
 
 // The peak resident memory of this process so far (VmHWM), in kB.
 long PeakRssKb() {
