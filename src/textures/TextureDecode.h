@@ -43,8 +43,10 @@
 #include <vector>
 
 inline constexpr int MaxTextureSide = 65535;
-inline constexpr std::size_t MaxJpegImageBytes = std::size_t{1} << 30;  // 1 GiB of RGBA
-inline constexpr long MaxJpegWorkingMemory = 1L << 30;                  // 1 GiB
+// 8192 x 8192 pixels of RGBA: beyond that a texture is scaled down on upload anyway, and
+// arithmetic-coded files, which have no least coded size, can claim a picture from a few bytes.
+inline constexpr std::size_t MaxJpegImageBytes = std::size_t{256} << 20;
+inline constexpr long MaxJpegWorkingMemory = 320L << 20;
 inline constexpr int MaxJpegScans = 500;
 
 inline constexpr const char* BmpCaption = "BMP Unit";

@@ -1,9 +1,10 @@
 // The JPEG reader on arbitrary bytes.
 //
 // Arithmetic-coded files have no least size per block, so a small one may lawfully claim a
-// picture up to the reader's 1 GiB limit, beyond this run's memory bound: those are left out
-// above 16 million pixels (as libjpeg-turbo's own fuzzers bound every picture). Huffman-coded
-// files are all decoded: the reader itself keeps their cost in proportion to their size.
+// picture up to the reader's 256 MiB limit, which with the sanitizers' overhead is too close to
+// this run's memory bound and too slow to decode on every input: those are left out above 16
+// million pixels (as libjpeg-turbo's own fuzzers bound every picture). Huffman-coded files are
+// all decoded: the reader itself keeps their cost in proportion to their size.
 #include <csetjmp>
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "TextureFixtures.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -97,8 +98,12 @@ TEST(HostileTextures, PromisesBeyondTheFileAreRefusedWithTheReadersMessage) {
          "TGA File Error"},
         {"JPEG claiming 65500 x 65500", WithClaimedSize(baseline, 65500, 65500), DecodeJpeg,
          jpegLoad + "Image too large (65500 x 65500 pixels)", "BMP Unit"},
-        {"baseline JPEG claiming 16000 x 16000", WithClaimedSize(baseline, 16000, 16000),
-         DecodeJpeg, jpegLoad + "File too short for 16000 x 16000 pixels", "BMP Unit"},
+        {"baseline JPEG claiming 8000 x 8000", WithClaimedSize(baseline, 8000, 8000), DecodeJpeg,
+         jpegLoad + "File too short for 8000 x 8000 pixels", "BMP Unit"},
+        {"arithmetic-coded JPEG of 221 bytes claiming 65032 x 2364",
+         ReadWholeFile(TARVIK_TEST_SOURCE_DIR
+                       "/fuzz/corpus/jpeg/regression-arithmetic-claims-2364x65032"),
+         DecodeJpeg, jpegLoad + "Image too large (65032 x 2364 pixels)", "BMP Unit"},
         {"progressive JPEG claiming 8000 x 8000", WithClaimedSize(progressive, 8000, 8000),
          DecodeJpeg, jpegLoad + "File too short for 8000 x 8000 pixels", "BMP Unit"},
         {"progressive JPEG of 5000 scans", WithRepeatedLastScan(progressive, 5000), DecodeJpeg,

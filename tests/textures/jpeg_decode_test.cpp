@@ -151,8 +151,8 @@ TEST(JpegDecode, HostileFilesAreRefusedBeforeTheyCostMemoryOrTime) {
         // Padded past the least a file of that size must hold, so that the memory limit is
         // what refuses it.
         {"progressive buffer over the memory limit",
-         WithClaimedSize(progressive, 16000, 16000) + std::string(600000, '\0'),
-         "Image needs more than 1024 MB of working memory"},
+         WithClaimedSize(progressive, 8000, 8000) + std::string(600000, '\0'),
+         "Image needs more than 320 MB of working memory"},
         {"600 scans", manyScans, "Too many progressive scans (over 500)"},
     };
     for (const Case& c : cases) {
