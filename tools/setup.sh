@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets Tarvik up on Debian 12: installs the system packages that are missing, builds into
-# build/, then either starts the program ("run") or runs the whole test suite ("test").
+# build/, then either starts the program ("run") or runs the whole test suite ("test": the
+# tests, the same tests in a sanitizer build in build-asan/, and a short run of every fuzz
+# target in build-fuzz/).
 # Run it as root, or as a user who may use sudo (only the package install needs it).
 set -euo pipefail
 
@@ -44,3 +46,14 @@ if [ "$mode" = run ]; then
 fi
 
 "${on_display[@]}" ctest --test-dir build --output-on-failure -j2
+
+# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+# (suppressions name third-party libraries only).
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_BENCH=OFF
+cmake --build build-asan -j2
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "${on_display[@]}" ctest --test-dir build-asan --output-on-failure -j2
+
+# Each fuzz target for 30 seconds on its seed corpus; a crash fails the run and is kept.
+tools/fuzz.sh 30
