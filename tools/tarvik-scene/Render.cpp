@@ -96,7 +96,9 @@ int RunRender(char* argv0, std::span<char* const> args) {
     RenderFrame(CameraFor(request, scene), scene);
     glFinish();
 
-    const QImage image = frame.toImage();
+    // The window shows colour only: the alpha left in the frame (0 where nothing was drawn)
+    // must not make the picture transparent.
+    const QImage image = frame.toImage().convertToFormat(QImage::Format_RGB32);
     frame.release();
     context.doneCurrent();
     if (!image.save(QString::fromStdString(request.imagePath), "PNG")) {
