@@ -167,6 +167,7 @@ struct JpegLayout {
     bool grey = false;
     bool progressive = false;
     bool fullChroma = false;  // colour at full resolution (4:4:4) instead of 4:2:0
+    bool cmyk = false;        // the picture's red, green, blue and alpha as C, M, Y and K
     int quality = 100;
 };
 
@@ -182,25 +183,22 @@ inline std::string WriteJpeg(const JpegLayout& layout, const Picture& picture) {
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = JDIMENSION(layout.width);
     info.image_height = JDIMENSION(layout.height);
-    info.input_components = layout.grey ? 1 : 3;
-    info.in_color_space = layout.grey ? JCS_GRAYSCALE : JCS_RGB;
+    const int components = layout.cmyk ? 4 : layout.grey ? 1 : 3;
+    info.input_components = components;
+    info.in_color_space = layout.cmyk ? JCS_CMYK : layout.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, layout.quality, TRUE);
     if (layout.fullChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (layout.progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(layout.width) * (layout.grey ? 1 : 3));
+    std::vector<JSAMPLE> row(std::size_t(layout.width) * std::size_t(components));
     while (info.next_scanline < info.image_height) {
         const int y = layout.height - 1 - int(info.next_scanline);  // JPEG rows run top down
         for (int x = 0; x < layout.width; ++x) {
             const Rgba c = picture(x, y);
-            if (layout.grey) {
-                row[std::size_t(x)] = c.r;
-            } else {
-                row[std::size_t(x) * 3] = c.r;
-                row[std::size_t(x) * 3 + 1] = c.g;
-                row[std::size_t(x) * 3 + 2] = c.b;
-            }
+            const uint8_t channels[4] = {c.r, c.g, c.b, c.a};
+            for (int k = 0; k < components; ++k)
+                row[std::size_t(x) * std::size_t(components) + std::size_t(k)] = channels[k];
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
@@ -209,6 +207,25 @@ inline std::string WriteJpeg(const JpegLayout& layout, const Picture& picture) {
     std::string file(reinterpret_cast<const char*>(buffer), size);
     jpeg_destroy_compress(&info);
     std::free(buffer);
+    return file;
+}
+
+// The offset of the first JPEG marker of the given kind (0xFF, kind), or npos.
+inline std::size_t FindMarker(const std::string& file, uint8_t kind) {
+    for (std::size_t i = 2; i + 1 < file.size(); ++i)
+        if (uint8_t(file[i]) == 0xFF && uint8_t(file[i + 1]) == kind) return i;
+    return std::string::npos;
+}
+
+// The JPEG with the picture size in its SOF0 (baseline) or SOF2 (progressive) header
+// overwritten: a small file that claims a large picture.
+inline std::string WithClaimedSize(std::string file, uint16_t width, uint16_t height) {
+    std::size_t sof = FindMarker(file, 0xC0);
+    if (sof == std::string::npos) sof = FindMarker(file, 0xC2);
+    file[sof + 5] = char(height >> 8);
+    file[sof + 6] = char(height & 0xFF);
+    file[sof + 7] = char(width >> 8);
+    file[sof + 8] = char(width & 0xFF);
     return file;
 }
 

@@ -10,23 +10,6 @@
 
 namespace {
 
-std::size_t FindMarker(const std::string& file, uint8_t kind) {
-    for (std::size_t i = 2; i + 1 < file.size(); ++i)
-        if (uint8_t(file[i]) == 0xFF && uint8_t(file[i + 1]) == kind) return i;
-    return std::string::npos;
-}
-
-// Overwrites the picture size in the first SOF header (baseline or progressive).
-std::string WithClaimedSize(std::string file, uint16_t width, uint16_t height) {
-    std::size_t sof = FindMarker(file, 0xC0);
-    if (sof == std::string::npos) sof = FindMarker(file, 0xC2);
-    file[sof + 5] = char(height >> 8);
-    file[sof + 6] = char(height & 0xFF);
-    file[sof + 7] = char(width >> 8);
-    file[sof + 8] = char(width & 0xFF);
-    return file;
-}
-
 // A progressive file whose last scan is repeated until it holds `scans` more.
 std::string WithRepeatedLastScan(std::string file, int scans) {
     std::size_t lastScan = 0;
@@ -38,33 +21,6 @@ std::string WithRepeatedLastScan(std::string file, int scans) {
     std::string repeated;
     for (int i = 0; i < scans; ++i) repeated += scan;
     file.insert(eoi, repeated);
-    return file;
-}
-
-// A CMYK JPEG, which libjpeg cannot turn into RGB.
-std::string WriteCmykJpeg(int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(width) * 4, 0x40);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string file(reinterpret_cast<const char*>(buffer), size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
     return file;
 }
 
@@ -108,7 +64,7 @@ TEST(HostileTextures, PromisesBeyondTheFileAreRefusedWithTheReadersMessage) {
          DecodeJpeg, jpegLoad + "File too short for 8000 x 8000 pixels", "BMP Unit"},
         {"progressive JPEG of 5000 scans", WithRepeatedLastScan(progressive, 5000), DecodeJpeg,
          jpegLoad + "Too many progressive scans (over 500)", "BMP Unit"},
-        {"CMYK JPEG", WriteCmykJpeg(16, 16), DecodeJpeg,
+        {"CMYK JPEG", WriteJpeg({.cmyk = true}, Quadrants(16, 16)), DecodeJpeg,
          jpegLoad + "Unsupported color conversion request", "BMP Unit"},
     };
     for (const HostileCase& c : cases) {

@@ -9,25 +9,6 @@
 
 namespace {
 
-// The offset of the first marker of the given kind (0xFF, kind), or npos.
-std::size_t FindMarker(const std::string& file, uint8_t kind) {
-    for (std::size_t i = 2; i + 1 < file.size(); ++i)
-        if (uint8_t(file[i]) == 0xFF && uint8_t(file[i + 1]) == kind) return i;
-    return std::string::npos;
-}
-
-// Overwrites the picture size in the SOF0 (baseline) or SOF2 (progressive) header.
-std::string WithClaimedSize(std::string file, uint16_t width, uint16_t height) {
-    std::size_t sof = FindMarker(file, 0xC0);
-    if (sof == std::string::npos) sof = FindMarker(file, 0xC2);
-    EXPECT_NE(sof, std::string::npos);
-    file[sof + 5] = char(height >> 8);
-    file[sof + 6] = char(height & 0xFF);
-    file[sof + 7] = char(width >> 8);
-    file[sof + 8] = char(width & 0xFF);
-    return file;
-}
-
 int MaxDifference(Rgba a, Rgba b) {
     return std::max(
         {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
