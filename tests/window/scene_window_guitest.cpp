@@ -318,4 +318,64 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     EXPECT_LE(frames, 60 * heldSeconds * 1.2 + 3);
 }
 
+// A wall ahead and a low ceiling before it: the standing walker cannot go under the ceiling,
+// crouched he walks on until the wall stops him, and letting go he stays crouched under it.
+TEST(SceneWindow, WalkStopsAtACeilingAndAWallAndStaysCrouchedUnderIt) {
+    auto xdotool = [](const QStringList& arguments) {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
+            << "xdotool " << arguments.join(' ').toStdString();
+    };
+    ScopedTempDir dir;
+    dir.Write("floor.png", "-");
+    const std::string path =
+        dir.Write("walls.tvk", "[Globals]\nStart=0 0.5 5\nTexturyDir=" + dir.folder() +
+                                   "\n[mPodlaha]\nID=1\nSoubor=floor.png\n"
+                                   "[Objekty]\n"
+                                   "oPodlaha=1 -20 0 -20 20 0 -20 20 0 20 -20 0 20\n"
+                                   "oStrop=1 -2 0.8 0.5 2 0.8 0.5 2 0.8 4.5 -2 0.8 4.5\n"
+                                   "oStena=1 -2 0 1 2 0 1 2 3 1 -2 3 1\n");
+    TFixedSceneSettings settings;  // keyboard speed 10: one step is 0.2 units
+    TfrmScena form(nullptr, settings);
+    const TCamera& camera = form.Camera();
+    double worldZ = 0;
+    int stepsDone = 0;
+    RunSteps({
+        {800,  // the walker settles on the floor; NumLock on, so the keypad sends digits
+         [&] {
+             xdotool({"key", "Num_Lock"});
+             xdotool({"keydown", "KP_5"});
+             ++stepsDone;
+         }},
+        {500,
+         [&] {
+             // Two steps, then the next would put his head through the ceiling.
+             EXPECT_NEAR(-camera.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
+             xdotool({"keydown", "KP_0"});
+             ++stepsDone;
+         }},
+        {800,
+         [&] {
+             worldZ = -camera.PosZ;
+             xdotool({"keyup", "KP_5"});
+             xdotool({"keyup", "KP_0"});
+             ++stepsDone;
+         }},
+        {300,
+         [&] {
+             EXPECT_EQ(camera.KeyFlags, 0) << "both keys released";
+             EXPECT_EQ(Scene.EyeHeight, Scene.CrouchHeight) << "no room to stand up";
+             xdotool({"key", "Num_Lock"});
+             xdotool({"key", "Escape"});
+             ++stepsDone;
+         }},
+    });
+    CloseLater(form, 15000);
+    form.OpenScene(path);
+
+    EXPECT_EQ(stepsDone, 4);
+    // Crouched, he walks under the ceiling until the next step would come within 0.1 of the
+    // wall at z = 1.
+    EXPECT_NEAR(worldZ, 1.2, 1e-9);
+}
+
 }  // namespace
