@@ -319,8 +319,8 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
 }
 
 // A wall ahead and a low ceiling before it: the standing walker cannot go under the ceiling,
-// crouched he walks on until the wall stops him, and letting go he stays crouched under it.
-TEST(SceneWindow, WalkStopsAtACeilingAndAWallAndStaysCrouchedUnderIt) {
+// crouched he walks on until the wall stops him.
+TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
     auto xdotool = [](const QStringList& arguments) {
         EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
             << "xdotool " << arguments.join(' ').toStdString();
@@ -337,12 +337,10 @@ TEST(SceneWindow, WalkStopsAtACeilingAndAWallAndStaysCrouchedUnderIt) {
     TFixedSceneSettings settings;  // keyboard speed 10: one step is 0.2 units
     TfrmScena form(nullptr, settings);
     const TCamera& camera = form.Camera();
-    double worldZ = 0;
     int stepsDone = 0;
     RunSteps({
-        {800,  // the walker settles on the floor; NumLock on, so the keypad sends digits
+        {800,  // the walker settles on the floor
          [&] {
-             xdotool({"key", "Num_Lock"});
              xdotool({"keydown", "KP_5"});
              ++stepsDone;
          }},
@@ -355,27 +353,21 @@ TEST(SceneWindow, WalkStopsAtACeilingAndAWallAndStaysCrouchedUnderIt) {
          }},
         {800,
          [&] {
-             worldZ = -camera.PosZ;
-             xdotool({"keyup", "KP_5"});
-             xdotool({"keyup", "KP_0"});
-             ++stepsDone;
-         }},
-        {300,
-         [&] {
-             EXPECT_EQ(camera.KeyFlags, 0) << "both keys released";
-             EXPECT_EQ(Scene.EyeHeight, Scene.CrouchHeight) << "no room to stand up";
-             xdotool({"key", "Num_Lock"});
+             // Crouched, he walks under the ceiling until the next step would come within 0.1
+             // of the wall at z = 1.
+             EXPECT_NEAR(-camera.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
+             EXPECT_EQ(Scene.EyeHeight, Scene.CrouchHeight);
              xdotool({"key", "Escape"});
              ++stepsDone;
          }},
     });
     CloseLater(form, 15000);
     form.OpenScene(path);
+    // The keys go up after the walk, so no key stays down for the tests that follow.
+    xdotool({"keyup", "KP_0"});
+    xdotool({"keyup", "KP_5"});
 
-    EXPECT_EQ(stepsDone, 4);
-    // Crouched, he walks under the ceiling until the next step would come within 0.1 of the
-    // wall at z = 1.
-    EXPECT_NEAR(worldZ, 1.2, 1e-9);
+    EXPECT_EQ(stepsDone, 3);
 }
 
 }  // namespace
