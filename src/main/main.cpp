@@ -1,7 +1,7 @@
 // Program start and end: the main menu, the hidden settings form, the message loop.
 //
-// The program reads no command line (only the program's own name goes to Qt) and no
-// environment of its own; nothing is saved at exit.
+// The program reads no command line (Qt gets only the program's own name and the X11
+// platform) and no environment of its own; nothing is saved at exit.
 #include <QApplication>
 
 #include "platform/QtMessageBox.h"
@@ -10,8 +10,13 @@
 #include "ui/fSetup.h"
 
 int main(int, char** argv) {
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
+    // The scene window binds OpenGL through GLX and moves the pointer for mouse look, so the
+    // program runs on X11 (through XWayland on a Wayland desktop) even where Qt could talk to
+    // Wayland itself.
+    char platform[] = "-platform";
+    char xcb[] = "xcb";
+    int qtArgc = 3;
+    char* qtArgv[] = {argv[0], platform, xcb, nullptr};
     QApplication application(qtArgc, qtArgv);
     QApplication::setApplicationName("Tarvik");
     QApplication::setWindowIcon(ProgramPicture());
