@@ -68,6 +68,12 @@ void CloseLater(TfrmScena& form, int ms) {
     });
 }
 
+// Real input through the X server, as a user's keyboard and mouse give it.
+void Xdotool(const QStringList& arguments) {
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
+        << "xdotool " << arguments.join(' ').toStdString();
+}
+
 QImage Screenshot(TfrmScena& form) {
     return form.screen()->grabWindow(form.winId()).toImage();
 }
@@ -224,10 +230,6 @@ TEST(SceneWindow, ResizePlacesTheCursorAtTheKeepBox) {
 // The walk end to end: real key and pointer events from the X server, through Qt, into the
 // window's handlers and the next frames.
 TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
-    auto xdotool = [](const QStringList& arguments) {
-        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
-            << "xdotool " << arguments.join(' ').toStdString();
-    };
     ScopedTempDir dir;
     dir.Write("floor.png", "-");
     const std::string path =
@@ -251,26 +253,26 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
              EXPECT_EQ(camera.VSpeed, 0);
              start = camera;
              home = QPoint(form.x() + 320, form.y() + 200);
-             xdotool({"keydown", "KP_5"});
+             Xdotool({"keydown", "KP_5"});
              held.start();
              ++stepsDone;
          }},
         {400,
          [&] {
-             xdotool({"keyup", "KP_5"});
+             Xdotool({"keyup", "KP_5"});
              heldSeconds = held.nsecsElapsed() / 1e9;
              ++stepsDone;
          }},
         {200,
          [&] {
              walked = camera;
-             xdotool({"mousemove", QString::number(home.x() + 10), QString::number(home.y())});
+             Xdotool({"mousemove", QString::number(home.x() + 10), QString::number(home.y())});
              ++stepsDone;
          }},
         {200,
          [&] {
              beforeTurn = camera;
-             xdotool({"mousemove", QString::number(home.x() + 50), QString::number(home.y() + 20)});
+             Xdotool({"mousemove", QString::number(home.x() + 50), QString::number(home.y() + 20)});
              ++stepsDone;
          }},
         {200,
@@ -279,27 +281,27 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
              // vertical axis inverted.
              EXPECT_DOUBLE_EQ(camera.UhelY - beforeTurn.UhelY, 8.0);
              EXPECT_DOUBLE_EQ(camera.UhelX - beforeTurn.UhelX, -2.0);
-             xdotool({"keydown", "KP_0"});
+             Xdotool({"keydown", "KP_0"});
              ++stepsDone;
          }},
         {100,
          [&] {
              EXPECT_EQ(Scene.EyeHeight, Scene.CrouchHeight) << "keypad 0 held crouches";
-             xdotool({"keyup", "KP_0"});
-             xdotool({"key", "KP_Decimal"});
+             Xdotool({"keyup", "KP_0"});
+             Xdotool({"key", "KP_Decimal"});
              ++stepsDone;
          }},
         {150,
          [&] {
              EXPECT_LT(camera.PosY, start.PosY - 0.1) << "the jump lifts the feet";
-             xdotool({"key", "r"});
+             Xdotool({"key", "r"});
              ++stepsDone;
          }},
         {50,
          [&] {
              EXPECT_EQ(camera.PosX, start.PosX);
              EXPECT_EQ(camera.PosZ, start.PosZ);
-             xdotool({"key", "Escape"});
+             Xdotool({"key", "Escape"});
              ++stepsDone;
          }},
     });
@@ -321,10 +323,6 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
 // A wall ahead and a low ceiling before it: the standing walker cannot go under the ceiling,
 // crouched he walks on until the wall stops him.
 TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
-    auto xdotool = [](const QStringList& arguments) {
-        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
-            << "xdotool " << arguments.join(' ').toStdString();
-    };
     ScopedTempDir dir;
     dir.Write("floor.png", "-");
     const std::string path =
@@ -341,14 +339,14 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
     RunSteps({
         {800,  // the walker settles on the floor
          [&] {
-             xdotool({"keydown", "KP_5"});
+             Xdotool({"keydown", "KP_5"});
              ++stepsDone;
          }},
         {500,
          [&] {
              // Two steps, then the next would put his head through the ceiling.
              EXPECT_NEAR(-camera.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
-             xdotool({"keydown", "KP_0"});
+             Xdotool({"keydown", "KP_0"});
              ++stepsDone;
          }},
         {800,
@@ -357,15 +355,15 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
              // of the wall at z = 1.
              EXPECT_NEAR(-camera.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
              EXPECT_EQ(Scene.EyeHeight, Scene.CrouchHeight);
-             xdotool({"key", "Escape"});
+             Xdotool({"key", "Escape"});
              ++stepsDone;
          }},
     });
     CloseLater(form, 15000);
     form.OpenScene(path);
     // The keys go up after the walk, so no key stays down for the tests that follow.
-    xdotool({"keyup", "KP_0"});
-    xdotool({"keyup", "KP_5"});
+    Xdotool({"keyup", "KP_0"});
+    Xdotool({"keyup", "KP_5"});
 
     EXPECT_EQ(stepsDone, 3);
 }
