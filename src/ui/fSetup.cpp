@@ -157,12 +157,12 @@ void TfrmSetup::LoadSettings(const std::string& fileName) {
 void TfrmSetup::SaveSettings(const std::string& fileName) {
     WriteProfileInt(fileName, "Mys", "CitX", tbMysX->value());
     WriteProfileInt(fileName, "Mys", "CitY", tbMysY->value());
-    WriteProfileInt(fileName, "Mys", "InvX", cbMysInvX->isChecked() ? 1 : 0);
-    WriteProfileInt(fileName, "Mys", "InvY", cbMysInvY->isChecked() ? 1 : 0);
+    WriteProfileBool(fileName, "Mys", "InvX", cbMysInvX->isChecked());
+    WriteProfileBool(fileName, "Mys", "InvY", cbMysInvY->isChecked());
     WriteProfileInt(fileName, "Klavesnice", "Cit", tbKlavCit->value());
     WriteProfileInt(fileName, "Grafika", "Sirka", seGrafSirka->Value());
     WriteProfileInt(fileName, "Grafika", "Vyska", seGrafVyska->Value());
-    WriteProfileInt(fileName, "Ostatni", "ShowPos", cbShowPos->isChecked() ? 1 : 0);
+    WriteProfileBool(fileName, "Ostatni", "ShowPos", cbShowPos->isChecked());
 }
 
 int TfrmSetup::MysX() const {
