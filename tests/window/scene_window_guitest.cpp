@@ -40,6 +40,17 @@ std::string WriteWorkedScene(const ScopedTempDir& dir) {
                                       "k1=1 -1 0 -1 2 2 3 1 1 1 1 0 1\n");
 }
 
+// A walk on a wide untextured floor, starting 0.5 above it at z = 5 and looking along -z,
+// with the given objects of the same material besides.
+std::string WriteWalkScene(const ScopedTempDir& dir, const std::string& objects) {
+    dir.Write("floor.png", "-");
+    return dir.Write("walk.tvk", "[Globals]\nStart=0 0.5 5\nTexturyDir=" + dir.folder() +
+                                     "\n[mPodlaha]\nID=1\nSoubor=floor.png\n"
+                                     "[Objekty]\n"
+                                     "oPodlaha=1 -20 0 -20 20 0 -20 20 0 20 -20 0 20\n" +
+                                     objects);
+}
+
 // Runs each step after its delay, one after the other, while a modal walk runs.
 struct Step {
     int delayMs;
@@ -231,11 +242,7 @@ TEST(SceneWindow, ResizePlacesTheCursorAtTheKeepBox) {
 // window's handlers and the next frames.
 TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     ScopedTempDir dir;
-    dir.Write("floor.png", "-");
-    const std::string path =
-        dir.Write("walk.tvk", "[Globals]\nStart=0 0.5 5\nTexturyDir=" + dir.folder() +
-                                  "\n[mPodlaha]\nID=1\nSoubor=floor.png\n"
-                                  "[Objekty]\no1=1 -20 0 -20 20 0 -20 20 0 20 -20 0 20\n");
+    const std::string path = WriteWalkScene(dir, "");
     TFixedSceneSettings settings;
     settings.klavCit = 1;  // one step is 0.02 units
     TfrmScena form(nullptr, settings);
@@ -324,14 +331,9 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
 // crouched he walks on until the wall stops him.
 TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
     ScopedTempDir dir;
-    dir.Write("floor.png", "-");
-    const std::string path =
-        dir.Write("walls.tvk", "[Globals]\nStart=0 0.5 5\nTexturyDir=" + dir.folder() +
-                                   "\n[mPodlaha]\nID=1\nSoubor=floor.png\n"
-                                   "[Objekty]\n"
-                                   "oPodlaha=1 -20 0 -20 20 0 -20 20 0 20 -20 0 20\n"
-                                   "oStrop=1 -2 0.8 0.5 2 0.8 0.5 2 0.8 4.5 -2 0.8 4.5\n"
-                                   "oStena=1 -2 0 1 2 0 1 2 3 1 -2 3 1\n");
+    const std::string path = WriteWalkScene(dir,
+                                            "oStrop=1 -2 0.8 0.5 2 0.8 0.5 2 0.8 4.5 -2 0.8 4.5\n"
+                                            "oStena=1 -2 0 1 2 0 1 2 3 1 -2 3 1\n");
     TFixedSceneSettings settings;  // keyboard speed 10: one step is 0.2 units
     TfrmScena form(nullptr, settings);
     const TCamera& camera = form.Camera();
