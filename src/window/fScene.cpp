@@ -26,7 +26,7 @@
 #include "scene/SceneDrawing.h"
 #include "scene/SceneReader.h"
 #include "scene/uScena.h"
-#include "textures/Textures.h"
+#include "textures/TextureBatch.h"
 #include "window/fPracuji.h"
 
 TWalkerParams WalkerParams;
@@ -181,7 +181,8 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         const bool current = MakeCurrent(glContext_.get(), *this);
         if (current) SetFixedGLState();
 
-        LoadScene(Scene, fileName, TextureFromFile);
+        TextureBatch textures;
+        textures.Load([&](const TextureLoader& loader) { LoadScene(Scene, fileName, loader); });
 
         camera_.PosX = -Scene.StartPos.x;
         camera_.PosY = -Scene.StartPos.y;
