@@ -103,11 +103,7 @@ end_group() {
 # The ids of the processes whose root directory lies in this run's folder.
 processes_in_roots() {
   [ -n "$work" ] || return 0
-  local proc root
-  for proc in /proc/[0-9]*; do
-    root=$(readlink "$proc/root" 2>/dev/null) || continue
-    case $root in "$work"/*) echo "${proc#/proc/}" ;; esac
-  done
+  find /proc -mindepth 2 -maxdepth 2 -name root -lname "$work/*" 2>/dev/null | cut -d/ -f3
 }
 
 # Ends, by id, any process in a root that left its group (a daemon that made its own session).
