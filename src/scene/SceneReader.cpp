@@ -47,7 +47,6 @@ double ReadNumber(const IniFile& ini, std::string_view key, std::string_view def
 std::string ReadGlobals(TScene& scene, const IniFile& ini) {
     scene.SceneScale = ReadNumber(ini, "Meritko", "1");
     scene.StandHeight = ReadNumber(ini, "Vyska", "0.9");
-    scene.EyeHeight = scene.StandHeight;
     scene.CrouchHeight = ReadNumber(ini, "Skrceni", "0.3");
 
     NumberList start(ini.ReadString(GlobalsSection, "Start", "0 0 0"));

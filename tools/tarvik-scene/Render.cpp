@@ -9,6 +9,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <iostream>
+#include <tuple>
 
 #include "Commands.h"
 #include "Options.h"
@@ -44,15 +45,12 @@ RenderRequest ParseRequest(std::span<char* const> args) {
     return request;
 }
 
-TCamera CameraFor(const RenderRequest& request, const TScene& scene) {
-    const TVertex feet = request.feet.value_or(scene.StartPos);
-    TCamera camera;
-    camera.PosX = -feet.x;
-    camera.PosY = -feet.y;
-    camera.PosZ = -feet.z;
-    camera.UhelX = request.angles ? request.angles->first : scene.StartPitch;
-    camera.UhelY = request.angles ? request.angles->second : scene.StartYaw;
-    return camera;
+// The walker as a walk begins, moved and turned as the request asks.
+TWalker WalkerFor(const RenderRequest& request, const TScene& scene) {
+    TWalker walker = WalkerAtStart(scene, 0);
+    if (request.feet) PlaceFeet(walker, *request.feet);
+    if (request.angles) std::tie(walker.UhelX, walker.UhelY) = *request.angles;
+    return walker;
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ int RunRender(char* argv0, std::span<char* const> args) {
     }
     CompileScene(scene);
     SetProjection(request.size.width, request.size.height);
-    RenderFrame(CameraFor(request, scene), scene);
+    RenderFrame(WalkerFor(request, scene), scene);
     glFinish();
 
     // The window shows colour only: the alpha left in the frame (0 where nothing was drawn)
