@@ -20,6 +20,7 @@ constexpr const char* Usage =
     "       tarvik-scene render FILE OUT.png [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
     "       tarvik-scene walk FILE [--keyspeed N] [--mouse SENSX SENSY INVX INVY] [--size WxH]\n"
     "       tarvik-scene bench FILE [--size WxH] [--frames N]\n"
+    "       tarvik-scene map FILE OUT.png|OUT.svg [--size WxH]\n"
     "walk reads commands from standard input, one a line: frames N, down CODE, up CODE,\n"
     "char C, mouse X Y. --keyspeed (1..40), --mouse sensitivities (0..40) and inversions\n"
     "(0 or 1) are the values of the settings dialog.\n";
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         if (command == "render") return RunRender(argv[0], args);
         if (command == "walk") return RunWalk(args);
         if (command == "bench") return RunBench(argv[0], args);
+        if (command == "map") return RunMap(argv[0], args);
         if (command == "--help" || command == "help") {
             std::cout << Usage;
             return 0;
