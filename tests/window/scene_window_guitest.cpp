@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPixmap>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/Cursor.h"
+#include "platform/KeyCodes.h"
 #include "platform/Messages.h"
 #include "scene/uScena.h"
 #include "support/TestSupport.h"
@@ -123,7 +125,7 @@ TEST(SceneWindow, WorkedSceneShowsFloorAndBoxInWhite) {
 
     EXPECT_EQ(form.width(), 640);
     EXPECT_EQ(form.height(), 480);
-    EXPECT_EQ(form.Camera().PosZ, -5);
+    EXPECT_EQ(form.Walker().PosZ, -5);
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 
     form.show();
@@ -134,6 +136,26 @@ TEST(SceneWindow, WorkedSceneShowsFloorAndBoxInWhite) {
     EXPECT_TRUE(IsWhite(shot.pixel(320, 240))) << "the box ahead";
     EXPECT_TRUE(IsWhite(shot.pixel(60, 470))) << "the floor, lower left";
     EXPECT_EQ(shot.pixel(5, 5), qRgb(0, 0, 0)) << "nothing above the horizon";
+}
+
+// FallStep lives as long as the program: the next window's walk starts with the step the last
+// one left, here that of a jump just begun.
+TEST(SceneWindow, FallStepOutlivesTheWindow) {
+    ScopedTempDir dir;
+    const std::string path = WriteWalkScene(dir, "");
+    const TFixedSceneSettings settings;
+    double left = 0;
+    {
+        TfrmScena first(nullptr, settings);
+        first.PrepareScene(path);
+        first.FormKeyDown(VK_DECIMAL);
+        left = first.Walker().FallStep;
+        ASSERT_LT(left, 0);
+    }
+    TfrmScena second(nullptr, settings);
+    second.PrepareScene(path);
+    EXPECT_EQ(second.Walker().FallStep, left);
+    EXPECT_EQ(second.Walker().VSpeed, 0);
 }
 
 TEST(SceneWindow, OverlayFollowsTheSwitch) {
@@ -230,17 +252,21 @@ TEST(SceneWindow, EscAndCloseCommandShowTheCursorOnce) {
     }
 }
 
-// The width of the last resize event a window got; its resize handler has run once the event
-// loop is back. (The window's own width changes as soon as a new size is asked for.)
-class ResizeWatch : public QObject {
+// What a window's last resize and mouse move events carried (client pixels). The window's
+// handler for an event has run once the event loop is back. (The window's own width changes
+// as soon as a new size is asked for, before the resize event.)
+class EventWatch : public QObject {
   public:
-    explicit ResizeWatch(QWindow& window) { window.installEventFilter(this); }
-    int width = 0;
+    explicit EventWatch(QWindow& window) { window.installEventFilter(this); }
+    int resizedWidth = 0;
+    QPoint mouseAt;
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Resize)
-            width = static_cast<QResizeEvent*>(event)->size().width();
+            resizedWidth = static_cast<QResizeEvent*>(event)->size().width();
+        if (event->type() == QEvent::MouseMove)
+            mouseAt = static_cast<QMouseEvent*>(event)->position().toPoint();
         return false;
     }
 };
@@ -252,12 +278,12 @@ TEST(SceneWindow, ResizePlacesTheCursorAtTheKeepBox) {
     const TFixedSceneSettings settings;
     TfrmScena form(nullptr, settings);
     std::vector<QPoint> offsets;
-    const ResizeWatch resized(form);
+    const EventWatch events(form);
     auto resizeTo = [&](int width, std::function<bool()> ready) {
         return Step{"the window", std::move(ready), [&form, width] { form.resize(width, 480); }};
     };
     auto record = [&](int width) {
-        return Step{"the resize event", [&resized, width] { return resized.width == width; },
+        return Step{"the resize event", [&events, width] { return events.resizedWidth == width; },
                     [&] { offsets.push_back(GetCursorPos() - form.position()); }};
     };
     RunSteps(form, {resizeTo(641, [&] { return form.isExposed(); }),
@@ -270,8 +296,8 @@ TEST(SceneWindow, ResizePlacesTheCursorAtTheKeepBox) {
 }
 
 // The walker has fallen from his start and stands: a frame that leaves his height as it was.
-bool Landed(const TCamera& camera, double startHeight) {
-    return camera.VSpeed == 0 && -camera.PosY < startHeight;
+bool Landed(const TWalker& walker, double startHeight) {
+    return walker.VSpeed == 0 && -walker.PosY < startHeight;
 }
 
 // The walk end to end: real key and pointer events from the X server, through Qt, into the
@@ -282,45 +308,43 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     TFixedSceneSettings settings;
     settings.klavCit = 1;  // one step is 0.02 units
     TfrmScena form(nullptr, settings);
-    const TCamera& camera = form.Camera();
+    const TWalker& walker = form.Walker();
 
-    TCamera start, walked, beforeTurn;
+    TWalker start, walked, beforeTurn;
     QElapsedTimer held;
     double heldSeconds = 0;
     QPoint home;
     int stepsDone = 0;
-    // The pointer's last position as the window took it, in client pixels.
-    auto pointerAt = [&](int x, int y) {
-        return camera.LastMouseX == x && camera.LastMouseY == y && !camera.Recentre;
-    };
+    const EventWatch events(form);
+    auto pointerAt = [&](int x, int y) { return events.mouseAt == QPoint(x, y); };
     RunSteps(
         form,
         {
             {"the walker to drop from 0.5 and stand 0.1 above the floor",
-             [&] { return form.isExposed() && Landed(camera, 0.5); },
+             [&] { return form.isExposed() && Landed(walker, 0.5); },
              [&] {
-                 start = camera;
+                 start = walker;
                  home = QPoint(form.x() + 320, form.y() + 200);
                  Xdotool({"keydown", "KP_5"});
                  held.start();
                  ++stepsDone;
              }},
             {"a few frames of walking",
-             [&] { return held.elapsed() >= 400 && camera.PosZ > start.PosZ; },
+             [&] { return held.elapsed() >= 400 && walker.PosZ > start.PosZ; },
              [&] {
                  Xdotool({"keyup", "KP_5"});
                  ++stepsDone;
              }},
-            {"the key to go up", [&] { return (camera.KeyFlags & KeyForward) == 0; },
+            {"the key to go up", [&] { return (walker.KeyFlags & KeyForward) == 0; },
              [&] {
                  heldSeconds = held.nsecsElapsed() / 1e9;
-                 walked = camera;
+                 walked = walker;
                  Xdotool({"mousemove", QString::number(home.x() + 10), QString::number(home.y())});
                  ++stepsDone;
              }},
             {"the first pointer move", [&] { return pointerAt(330, 200); },
              [&] {
-                 beforeTurn = camera;
+                 beforeTurn = walker;
                  Xdotool(
                      {"mousemove", QString::number(home.x() + 50), QString::number(home.y() + 20)});
                  ++stepsDone;
@@ -329,24 +353,24 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
              [&] {
                  // Defaults: 0.2 degrees of yaw per pixel right, 0.1 of pitch per pixel down, the
                  // vertical axis inverted.
-                 EXPECT_DOUBLE_EQ(camera.UhelY - beforeTurn.UhelY, 8.0);
-                 EXPECT_DOUBLE_EQ(camera.UhelX - beforeTurn.UhelX, -2.0);
+                 EXPECT_DOUBLE_EQ(walker.UhelY - beforeTurn.UhelY, 8.0);
+                 EXPECT_DOUBLE_EQ(walker.UhelX - beforeTurn.UhelX, -2.0);
                  Xdotool({"keydown", "KP_0"});
                  ++stepsDone;
              }},
-            {"keypad 0 held to crouch", [&] { return Scene.EyeHeight == Scene.CrouchHeight; },
+            {"keypad 0 held to crouch", [&] { return walker.EyeHeight == Scene.CrouchHeight; },
              [&] {
                  Xdotool({"keyup", "KP_0"});
                  Xdotool({"key", "KP_Decimal"});
                  ++stepsDone;
              }},
-            {"the jump to lift the feet", [&] { return camera.PosY < start.PosY - 0.1; },
+            {"the jump to lift the feet", [&] { return walker.PosY < start.PosY - 0.1; },
              [&] {
                  Xdotool({"key", "r"});
                  ++stepsDone;
              }},
             {"R to put the walker back at the start",
-             [&] { return camera.PosX == start.PosX && camera.PosZ == start.PosZ; },
+             [&] { return walker.PosX == start.PosX && walker.PosZ == start.PosZ; },
              [&] {
                  Xdotool({"key", "Escape"});
                  ++stepsDone;
@@ -377,7 +401,7 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
                                             "oStena=1 -2 0 1 2 0 1 2 3 1 -2 3 1\n");
     TFixedSceneSettings settings;  // keyboard speed 10: one step is 0.2 units
     TfrmScena form(nullptr, settings);
-    const TCamera& camera = form.Camera();
+    const TWalker& walker = form.Walker();
     auto moreFrames = [&form] {
         for (int frame = 0; frame < 3; ++frame) form.FormPaint();
     };
@@ -386,26 +410,26 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
         form,
         {
             {"the walker to settle on the floor",
-             [&] { return form.isExposed() && Landed(camera, 0.5); },
+             [&] { return form.isExposed() && Landed(walker, 0.5); },
              [&] {
                  Xdotool({"keydown", "KP_5"});
                  ++stepsDone;
              }},
-            {"two steps to the ceiling's edge", [&] { return -camera.PosZ < 4.6 + 1e-9; },
+            {"two steps to the ceiling's edge", [&] { return -walker.PosZ < 4.6 + 1e-9; },
              [&] {
                  // The next step would put his head through the ceiling.
                  moreFrames();
-                 EXPECT_NEAR(-camera.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
+                 EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
                  Xdotool({"keydown", "KP_0"});
                  ++stepsDone;
              }},
-            {"the crouched walk to the wall", [&] { return -camera.PosZ < 1.2 + 1e-9; },
+            {"the crouched walk to the wall", [&] { return -walker.PosZ < 1.2 + 1e-9; },
              [&] {
                  // Crouched, he walks under the ceiling until the next step would come within 0.1
                  // of the wall at z = 1.
                  moreFrames();
-                 EXPECT_NEAR(-camera.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
-                 EXPECT_EQ(Scene.EyeHeight, Scene.CrouchHeight);
+                 EXPECT_NEAR(-walker.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
+                 EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight);
                  Xdotool({"key", "Escape"});
                  ++stepsDone;
              }},
