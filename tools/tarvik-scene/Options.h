@@ -2,6 +2,9 @@
 //
 // Owns the parsing of words into numbers and sizes; a word that does not parse is a usage
 // error (UsageError), which main reports with the usage text. Does not read files.
+// Hand-written rather than QCommandLineParser: options here take several values ("--feet X Y
+// Z", "--mouse" four), and those values may be negative numbers, which that parser's
+// one-value options would read as options of their own.
 #pragma once
 
 #include <optional>
