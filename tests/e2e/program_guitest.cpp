@@ -11,48 +11,12 @@
 #include <QTest>
 #include <filesystem>
 
+#include "e2e/XWindows.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// How long an outcome of the program (a window, a frame, a walk) may take on a loaded machine.
-constexpr int OutcomeDeadlineMs = 30000;
-
-QString Xdotool(const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.start("xdotool", arguments);
-    xdotool.waitForFinished(10000);
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
-
-// The first visible window whose title matches the pattern, waited for; empty on time-out.
-QString WaitForWindow(const QString& titlePattern) {
-    QString id;
-    (void)QTest::qWaitFor(
-        [&] {
-            id = Xdotool({"search", "--onlyvisible", "--name", titlePattern}).section('\n', 0, 0);
-            return !id.isEmpty();
-        },
-        OutcomeDeadlineMs);
-    return id;
-}
-
-bool WaitUntilGone(const QString& titlePattern) {
-    return QTest::qWaitFor(
-        [&] {
-            return Xdotool({"search", "--onlyvisible", "--name", titlePattern}).isEmpty();
-        },
-        OutcomeDeadlineMs);
-}
-
-// Keys go to the window that has the X focus; without a window manager nobody hands it back
-// to the menu when a modal window closes, so the test does.
-void PressKeysIn(const QString& window, const QStringList& keys) {
-    Xdotool({"windowfocus", "--sync", window});
-    Xdotool(QStringList{"key", "--delay", "80"} + keys);
-}
 
 QImage GrabWindowCentre(const QString& window, int side) {
     const QString shell = Xdotool({"getwindowgeometry", "--shell", window});
