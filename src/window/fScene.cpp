@@ -67,7 +67,7 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
 
         params_ = WalkerParamsFrom(settings_);
 
-        SizeAndCentre(settings_.GrafSirka(), settings_.GrafVyska());
+        SizeAndCentre(settings_.WindowWidth(), settings_.WindowHeight());
         walker_.KeyFlags = 0;
         HideCursor();
         PlaceCursorHome();
@@ -126,7 +126,7 @@ void TfrmScena::SetupProjection() {
 }
 
 void TfrmScena::DrawOverlay() {
-    if (!settings_.ShowPos()) return;
+    if (!settings_.ShowPosition()) return;
     const auto lines = OverlayLines(walker_);
     overlay_.Draw(lines, devicePixelRatio(), DevicePixels(*this));
 }

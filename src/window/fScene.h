@@ -1,5 +1,5 @@
-// The scene window (TfrmScena, the spec's "scena" = scene form): one walk through one scene, in
-// a borderless OpenGL window.
+// The scene window (TfrmScena: the form, "frm", of the scene, "scéna"; "f" units hold a form):
+// one walk through one scene, in a borderless OpenGL window.
 //
 // Owns the window's lifecycle, its rendering context (and with it the scene's textures and
 // display lists), the walker's state, the mouse look and the loading splash. The scene model
