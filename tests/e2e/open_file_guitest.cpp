@@ -42,7 +42,7 @@ class OpenFile : public testing::Test {
     }
     void QuitFrom(const QString& menu) {
         PressKeysIn(menu, {"alt+k"});
-        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_TRUE(program.waitForFinished(OutcomeDeadlineMs));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
     }
@@ -97,7 +97,7 @@ TEST_F(OpenFile, HelpAndVersionPrintAndEnd) {
     };
     for (const auto& c : cases) {
         Start({c.option, "jina.tvk"});
-        ASSERT_TRUE(program.waitForFinished(10000)) << c.option.toStdString();
+        ASSERT_TRUE(program.waitForFinished(OutcomeDeadlineMs)) << c.option.toStdString();
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(c.printed))
             << c.option.toStdString();

@@ -119,7 +119,7 @@ TEST(SceneWindow, WorkedSceneShowsFloorAndBoxInWhite) {
     ScopedTempDir dir;
     const std::string path = WriteWorkedScene(dir);
     TFixedSceneSettings settings;
-    settings.showPos = false;
+    settings.showPosition = false;
     TfrmScena form(nullptr, settings);
     form.PrepareScene(path);
 
@@ -164,7 +164,7 @@ TEST(SceneWindow, OverlayFollowsTheSwitch) {
     for (const bool showPos : {true, false}) {
         SCOPED_TRACE(showPos);
         TFixedSceneSettings settings;
-        settings.showPos = showPos;
+        settings.showPosition = showPos;
         TfrmScena form(nullptr, settings);
         form.PrepareScene(path);
         form.show();
@@ -306,7 +306,7 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     ScopedTempDir dir;
     const std::string path = WriteWalkScene(dir, "");
     TFixedSceneSettings settings;
-    settings.klavCit = 1;  // one step is 0.02 units
+    settings.keyboardSpeed = 1;  // one step is 0.02 units
     TfrmScena form(nullptr, settings);
     const TWalker& walker = form.Walker();
 

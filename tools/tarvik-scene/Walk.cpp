@@ -97,12 +97,12 @@ bool RunCommand(WalkState& walk, const std::string& line, int lineNumber) {
 TWalkerParams ParamsFromSettings(Arguments& arguments) {
     TFixedSceneSettings settings;
     if (const auto speed = arguments.TakeOption("--keyspeed", 1))
-        settings.klavCit = ParseInteger((*speed)[0], 1, 40);
+        settings.keyboardSpeed = ParseInteger((*speed)[0], 1, 40);
     if (const auto mouse = arguments.TakeOption("--mouse", 4)) {
-        settings.mysX = ParseInteger((*mouse)[0], 0, 40);
-        settings.mysY = ParseInteger((*mouse)[1], 0, 40);
-        settings.mysInvX = ParseInteger((*mouse)[2], 0, 1) != 0;
-        settings.mysInvY = ParseInteger((*mouse)[3], 0, 1) != 0;
+        settings.mouseSensitivityX = ParseInteger((*mouse)[0], 0, 40);
+        settings.mouseSensitivityY = ParseInteger((*mouse)[1], 0, 40);
+        settings.invertMouseX = ParseInteger((*mouse)[2], 0, 1) != 0;
+        settings.invertMouseY = ParseInteger((*mouse)[3], 0, 1) != 0;
     }
     return WalkerParamsFrom(settings);
 }
