@@ -1,6 +1,8 @@
 // tarvik-scene check: one scene per warning, each a small change to a clean scene.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ToolRun.h"
 
 namespace {
@@ -114,6 +116,23 @@ TEST(Check, LoadFailureNamesItsValueAndFails) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(Lines(result.out).front(),
               "[Objekty] k2: load fails: 'a' is not a valid floating point value");
+}
+
+// Textures in a folder beside the scene are found from any working folder.
+TEST(Check, RelativeTextureFolderLiesBesideTheScene) {
+    ScopedTempDir dir;
+    dir.Write("scenes/textury/a.bmp", WhiteBmp());
+    const SceneParts parts;
+    dir.Write("scenes/s.tvk", "[Globals]\nTexturyDir=textury/\n" + parts.globals +
+                                  parts.materials + "[Objekty]\n" + parts.objects);
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const std::string& scene : {dir.folder() + "scenes/s.tvk", std::string("scenes/s.tvk")}) {
+        const ToolResult result = RunTool(dir, {"check", scene});
+        EXPECT_EQ(result.status, 0) << scene;
+        EXPECT_EQ(result.out, "0 warnings\n") << scene;
+    }
+    std::filesystem::current_path(started);
 }
 
 TEST(Check, MissingSceneFileFails) {
