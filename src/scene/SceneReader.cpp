@@ -49,7 +49,6 @@ double ReadNumber(const IniFile& ini, const TSchemaKey& key) {
 void ReadGlobals(TScene& scene, const IniFile& ini) {
     scene.SceneScale = ReadNumber(ini, Meritko);
     scene.StandHeight = ReadNumber(ini, Vyska);
-    scene.EyeHeight = scene.StandHeight;
     scene.CrouchHeight = ReadNumber(ini, Skrceni);
 
     NumberList start = NumberList::Over(ReadGlobal(ini, Start));

@@ -24,6 +24,9 @@ struct TextureOutcome {
         // RGBA of the buffer's texels (0, 0), (W-1, 0), (0, H-1), (W-1, H-1); alpha 255 for
         // three components. Empty when a side is 0.
         std::vector<std::array<int, 4>> corners;
+        // The mean RGBA over all texels, rounded; alpha 255 for three components, and all
+        // 255 (white, as untextured walls are drawn) when a side is 0.
+        std::array<int, 4> mean{255, 255, 255, 255};
     };
     std::optional<Image> image;
     std::optional<std::string> messageText;

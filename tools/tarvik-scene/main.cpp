@@ -31,6 +31,7 @@ constexpr Command Commands[] = {
     {"walk", "walk FILE [--keyspeed N] [--mouse SENSX SENSY INVX INVY] [--size WxH]",
      [](char*, std::span<char* const> args) { return RunWalk(args); }},
     {"bench", "bench FILE [--size WxH] [--frames N]", RunBench},
+    {"map", "map FILE OUT.png|OUT.svg [--size WxH]", RunMap},
 };
 
 constexpr std::string_view UsageNotes =
