@@ -14,7 +14,7 @@
 #include "ui/SpinEdit.h"
 
 std::string SettingsFileName() {
-    return ExecutableFolder() + "Setup.ini";
+    return SettingsFolder() + "Setup.ini";
 }
 
 namespace {
@@ -136,6 +136,9 @@ void TfrmSetup::FormCreate() {
 }
 
 void TfrmSetup::bbOkClick() {
+    // The user's configuration folder may not exist yet. Where it cannot be made, the first
+    // write fails and reports the file as any failed write does.
+    MakeUserFolder(SettingsFolder());
     SaveSettings(SettingsFileName());
 }
 
@@ -165,28 +168,28 @@ void TfrmSetup::SaveSettings(const std::string& fileName) {
     WriteProfileBool(fileName, "Ostatni", "ShowPos", cbShowPos->isChecked());
 }
 
-int TfrmSetup::MysX() const {
+int TfrmSetup::MouseSensitivityX() const {
     return tbMysX->value();
 }
-int TfrmSetup::MysY() const {
+int TfrmSetup::MouseSensitivityY() const {
     return tbMysY->value();
 }
-bool TfrmSetup::MysInvX() const {
+bool TfrmSetup::InvertMouseX() const {
     return cbMysInvX->isChecked();
 }
-bool TfrmSetup::MysInvY() const {
+bool TfrmSetup::InvertMouseY() const {
     return cbMysInvY->isChecked();
 }
-int TfrmSetup::KlavCit() const {
+int TfrmSetup::KeyboardSpeed() const {
     return tbKlavCit->value();
 }
-int TfrmSetup::GrafSirka() const {
+int TfrmSetup::WindowWidth() const {
     return seGrafSirka->Value();
 }
-int TfrmSetup::GrafVyska() const {
+int TfrmSetup::WindowHeight() const {
     return seGrafVyska->Value();
 }
-bool TfrmSetup::ShowPos() const {
+bool TfrmSetup::ShowPosition() const {
     return cbShowPos->isChecked();
 }
 

@@ -1,4 +1,5 @@
-// The settings form frmSetup and the settings file "Setup.ini" beside the executable.
+// The settings form frmSetup and the settings file "Setup.ini": beside the executable while
+// that folder is writable, else in the user's configuration folder (SettingsFolder).
 //
 // The form's controls are the only store of the settings while the program runs; the scene
 // window reads them through TSceneSettings when a scene opens (and the overlay switch at every
@@ -31,14 +32,14 @@ class TfrmSetup : public QDialog, public TSceneSettings {
     // "Unable to write to <file>" at the first key that cannot be written.
     void SaveSettings(const std::string& fileName);
 
-    int MysX() const override;
-    int MysY() const override;
-    bool MysInvX() const override;
-    bool MysInvY() const override;
-    int KlavCit() const override;
-    int GrafSirka() const override;
-    int GrafVyska() const override;
-    bool ShowPos() const override;
+    int MouseSensitivityX() const override;
+    int MouseSensitivityY() const override;
+    bool InvertMouseX() const override;
+    bool InvertMouseY() const override;
+    int KeyboardSpeed() const override;
+    int WindowWidth() const override;
+    int WindowHeight() const override;
+    bool ShowPosition() const override;
 
     QSlider* tbMysX;
     QSlider* tbMysY;

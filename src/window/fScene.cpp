@@ -2,137 +2,39 @@
 #include "window/fScene.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QPainter>
-#include <QPalette>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
 
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/GLBinding.h"
 #include "platform/KeyCodes.h"
-#include "platform/Numbers.h"
-#include "scene/SceneDrawing.h"
 #include "scene/SceneReader.h"
 #include "scene/uScena.h"
 #include "textures/TextureBatch.h"
+#include "window/GLBackend.h"
 #include "window/fPracuji.h"
 
-TWalkerParams WalkerParams;
-
 namespace {
+
+// FallStep outlives a walk (the program starts with 0; a new scene does not reset it): each
+// window's walker takes it over from the last one, which hands it back when it goes.
+double CarriedFallStep = 0;
 
 // The modal result of a form closed by its close command.
 constexpr int ModalResultCancel = 2;
 
-constexpr int OverlayLeft = 10;
-constexpr int OverlayTop = 10;
-constexpr int OverlayLineStep = 12;
-
-// The overlay lines drawn as the window's canvas draws text: default GUI font, window-text
-// colour on an opaque white cell, later lines over earlier ones where the font is taller than
-// the line step. Transparent where no text cell is.
-QImage PaintOverlay(const std::array<std::string, 5>& lines) {
-    const QFont font = QGuiApplication::font();
-    const QFontMetrics metrics(font);
-    int width = 1;
-    for (const auto& line : lines)
-        width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(line)));
-    const int height = OverlayLineStep * (int(lines.size()) - 1) + metrics.height();
-
-    QImage image(width, height, QImage::Format_RGBA8888);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(QGuiApplication::palette().color(QPalette::WindowText));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const QString text = QString::fromStdString(lines[i]);
-        const int top = OverlayLineStep * int(i);
-        painter.fillRect(QRect(0, top, metrics.horizontalAdvance(text), metrics.height()),
-                         Qt::white);
-        painter.drawText(QPoint(0, top + metrics.ascent()), text);
-    }
-    painter.end();
-    return image.mirrored();
-}
-
-// Puts an RGBA image (bottom row first) on the frame with its top-left corner at client pixel
-// (left, top), keeping the frame's pixels where the image is transparent. GL 1.1 only.
-void BlitOverlay(const QImage& image, int left, int top, int clientWidth, int clientHeight) {
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.5f);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, clientWidth, 0, clientHeight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    // The raster position is set inside the viewport and then moved: a position set outside
-    // it would be invalid and nothing would be drawn in a small window.
-    glRasterPos2i(0, 0);
-    glBitmap(0, 0, 0, 0, float(left), float(clientHeight - top - image.height()), nullptr);
-    glDrawPixels(image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.constBits());
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glPopAttrib();
-}
-
 }  // namespace
 
-std::array<std::string, 5> OverlayLines(const TCamera& camera) {
-    return {"UhelX: " + FormatGeneral(camera.UhelX), "UhelY: " + FormatGeneral(camera.UhelY),
-            "X: " + FormatGeneral(camera.PosX), "Y: " + FormatGeneral(camera.PosY),
-            "Z: " + FormatGeneral(camera.PosZ)};
-}
-
-void SetFixedGLState() {
-    glClearColor(0, 0, 0, 0);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glClearDepth(1.0);
-    // Blending itself stays off: the drawing turns it on around transparent materials.
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
-}
-
-void SetProjection(int clientWidth, int clientHeight) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(30, double(clientWidth) / double(clientHeight), 0.01, 50);
-    glViewport(0, 0, clientWidth, clientHeight);
-}
-
-void TFramePacer::Start() {
-    clock_.start();
-    due_ = 0;
-}
-
-int TFramePacer::NextWaitMs() {
-    const int64_t now = clock_.nsecsElapsed();
-    due_ += PeriodNs;
-    if (now - due_ > PeriodNs) due_ = now;
-    return int(std::max<int64_t>(0, (due_ - now + 500'000) / 1'000'000));
-}
-
 TfrmScena::TfrmScena(QWidget* owner, const TSceneSettings& settings) : settings_(settings) {
+    walker_.FallStep = CarriedFallStep;
     setTitle(QStringLiteral("This program uses your OpenGL"));
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(632, 446);
@@ -150,6 +52,7 @@ TfrmScena::~TfrmScena() {
     // A window dropped without its walk having closed it still gives the cursor back.
     RestoreCursor();
     glContext_.reset();
+    CarriedFallStep = walker_.FallStep;
 }
 
 int TfrmScena::OpenScene(const std::string& fileName) {
@@ -162,17 +65,13 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         splash_ = std::make_unique<TfrmPracuji>(nullptr);
         splash_->ShowNow();
 
-        WalkerParams.MouseSensX = settings_.MysX() / 2.0;
-        WalkerParams.MouseSensY = settings_.MysY() / 2.0;
-        WalkerParams.MouseInvY = settings_.MysInvY() ? -1.0 : 1.0;
-        WalkerParams.MouseInvX = settings_.MysInvX() ? -1.0 : 1.0;
-        WalkerParams.KeySpeed = settings_.KlavCit();
+        params_ = WalkerParamsFrom(settings_);
 
-        SizeAndCentre(settings_.GrafSirka(), settings_.GrafVyska());
-        camera_.KeyFlags = 0;
+        SizeAndCentre(settings_.WindowWidth(), settings_.WindowHeight());
+        walker_.KeyFlags = 0;
         HideCursor();
         PlaceCursorHome();
-        camera_.Recentre = true;
+        mouse_.Recentre = true;
 
         SetupPixelFormat();
         glContext_ = CreateGLContext(*this);
@@ -184,11 +83,7 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         TextureBatch textures;
         textures.Load([&](const TextureLoader& loader) { LoadScene(Scene, fileName, loader); });
 
-        camera_.PosX = -Scene.StartPos.x;
-        camera_.PosY = -Scene.StartPos.y;
-        camera_.PosZ = -Scene.StartPos.z;
-        camera_.UhelX = Scene.StartPitch;
-        camera_.UhelY = Scene.StartYaw;
+        walker_ = WalkerAtStart(Scene, walker_.FallStep);
 
         if (current) {
             CompileScene(Scene);
@@ -227,42 +122,26 @@ void TfrmScena::SetupPixelFormat() {
 }
 
 void TfrmScena::SetupProjection() {
-    const qreal ratio = devicePixelRatio();
-    SetProjection(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    const QSize client = DevicePixels(*this);
+    SetProjection(client.width(), client.height());
 }
 
 void TfrmScena::DrawOverlay() {
-    if (!settings_.ShowPos()) return;
-    const auto lines = OverlayLines(camera_);
-    // Text is laid out only when a value changed: a walker standing still costs one blit.
-    if (lines != overlayLines_ || overlayImage_.isNull()) {
-        overlayLines_ = lines;
-        overlayImage_ = PaintOverlay(lines);
-    }
-    const qreal ratio = devicePixelRatio();
-    BlitOverlay(overlayImage_, OverlayLeft, OverlayTop, int(std::lround(width() * ratio)),
-                int(std::lround(height() * ratio)));
+    if (!settings_.ShowPosition()) return;
+    const auto lines = OverlayLines(walker_);
+    overlay_.Draw(lines, devicePixelRatio(), DevicePixels(*this));
 }
 
 // The overlay goes into the back buffer before the swap rather than onto the screen after it:
 // it shows the same values, those of this frame's motion step, and never flickers.
 void TfrmScena::FormPaint() {
-    UpdateMotion();
+    UpdateMotion(walker_, Scene, params_.KeySpeed);
     if (!MakeCurrent(glContext_.get(), *this)) return;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    RenderFrame();
+    RenderFrame(walker_, Scene);  // clears the frame first
     DrawOverlay();
     glFlush();
     SwapBuffers(glContext_.get(), *this);
     ReleaseContext(glContext_.get());
-}
-
-void TfrmScena::UpdateMotion() {
-    ::UpdateMotion(camera_, Scene, WalkerParams.KeySpeed, FallStep);
-}
-
-void TfrmScena::RenderFrame() {
-    ::RenderFrame(camera_, Scene);
 }
 
 void TfrmScena::tmCasovacTimer() {
@@ -276,7 +155,7 @@ void TfrmScena::FormResize() {
         ReleaseContext(glContext_.get());
     }
     PlaceCursorHome();
-    camera_.Recentre = true;
+    mouse_.Recentre = true;
 }
 
 void TfrmScena::FormClose() {
@@ -320,21 +199,21 @@ void TfrmScena::RestoreCursor() {
 }
 
 void TfrmScena::FormKeyDown(uint16_t key) {
-    if (WalkerKeyDown(camera_, Scene, FallStep, key) == KeyResult::CloseWindow) close();
+    if (WalkerKeyDown(walker_, Scene, key) == KeyResult::CloseWindow) close();
 }
 
 void TfrmScena::FormKeyUp(uint16_t key) {
-    WalkerKeyUp(camera_, key);
+    WalkerKeyUp(walker_, key);
 }
 
 void TfrmScena::FormKeyPress(char32_t ch) {
-    WalkerKeyPress(camera_, Scene, ch);
+    WalkerKeyPress(walker_, Scene, ch);
 }
 
 void TfrmScena::FormMouseMove(int32_t x, int32_t y) {
     const QPoint cursor = GetCursorPos();
     const auto recentre =
-        WalkerMouseMove(camera_, WalkerParams, {x, y}, {cursor.x(), cursor.y()}, WindowRect());
+        WalkerMouseMove(walker_, mouse_, params_, {x, y}, {cursor.x(), cursor.y()}, WindowRect());
     if (recentre) SetCursorPos(recentre->x, recentre->y);
 }
 

@@ -20,10 +20,10 @@
 #include "Options.h"
 #include "platform/GLBinding.h"
 #include "platform/Messages.h"
-#include "scene/SceneDrawing.h"
 #include "scene/SceneReader.h"
 #include "textures/Textures.h"
-#include "window/fScene.h"
+#include "window/GLBackend.h"
+#include "window/SceneSettings.h"
 
 namespace {
 
@@ -107,22 +107,16 @@ int RunBench(char* argv0, std::span<char* const> args) {
     glFinish();
     const int64_t compileNs = clock.nsecsElapsed();
 
-    TCamera camera;
-    camera.PosX = -scene.StartPos.x;
-    camera.PosY = -scene.StartPos.y;
-    camera.PosZ = -scene.StartPos.z;
-    camera.UhelX = scene.StartPitch;
-    camera.UhelY = scene.StartYaw;
-    const qreal ratio = window.devicePixelRatio();
-    SetProjection(int(std::lround(size.width * ratio)), int(std::lround(size.height * ratio)));
+    TWalker walker = WalkerAtStart(scene, 0);
+    const QSize client = DevicePixels(window);
+    SetProjection(client.width(), client.height());
 
-    double fallStep = 0;
     std::vector<double> frameMs;
     frameMs.reserve(std::size_t(frames));
     for (int i = 0; i < frames; ++i) {
         clock.restart();
-        UpdateMotion(camera, scene, TFixedSceneSettings().klavCit, fallStep);
-        RenderFrame(camera, scene);
+        UpdateMotion(walker, scene, WalkerParamsFrom(TFixedSceneSettings()).KeySpeed);
+        RenderFrame(walker, scene);
         SwapBuffers(context.get(), window);
         glFinish();
         frameMs.push_back(Milliseconds(clock.nsecsElapsed()));

@@ -3,21 +3,23 @@
 // The frame is drawn offscreen, into a framebuffer object of a context on an offscreen surface,
 // with the window's fixed GL state, projection, textures and display lists. The position
 // overlay is not drawn: it is not part of the scene. Needs an X display (Xvfb will do).
+#include <GL/gl.h>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <iostream>
+#include <tuple>
 
 #include "Commands.h"
 #include "Options.h"
 #include "platform/GLBinding.h"
 #include "platform/Messages.h"
-#include "scene/SceneDrawing.h"
 #include "scene/SceneReader.h"
 #include "textures/Textures.h"
-#include "window/fScene.h"
+#include "window/GLBackend.h"
 
 namespace {
 
@@ -44,15 +46,23 @@ RenderRequest ParseRequest(std::span<char* const> args) {
     return request;
 }
 
-TCamera CameraFor(const RenderRequest& request, const TScene& scene) {
-    const TVertex feet = request.feet.value_or(scene.StartPos);
-    TCamera camera;
-    camera.PosX = -feet.x;
-    camera.PosY = -feet.y;
-    camera.PosZ = -feet.z;
-    camera.UhelX = request.angles ? request.angles->first : scene.StartPitch;
-    camera.UhelY = request.angles ? request.angles->second : scene.StartYaw;
-    return camera;
+// The walker as a walk begins, moved and turned as the request asks.
+TWalker WalkerFor(const RenderRequest& request, const TScene& scene) {
+    TWalker walker = WalkerAtStart(scene, 0);
+    if (request.feet) PlaceFeet(walker, *request.feet);
+    if (request.angles) std::tie(walker.UhelX, walker.UhelY) = *request.angles;
+    return walker;
+}
+
+// The colour buffer exactly as the window shows it. The frame's alpha (0 where nothing was
+// drawn, partial under a blended wall) is not read: taken as premultiplied alpha, as the
+// framebuffer object's own picture takes it, it would divide the colours.
+QImage ReadColourBuffer(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    // The picture's rows begin on 4-byte boundaries, as GL packs them by default.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.bits());
+    return image.mirrored();  // GL's rows run bottom up
 }
 
 }  // namespace
@@ -93,12 +103,10 @@ int RunRender(char* argv0, std::span<char* const> args) {
     }
     CompileScene(scene);
     SetProjection(request.size.width, request.size.height);
-    RenderFrame(CameraFor(request, scene), scene);
+    RenderFrame(WalkerFor(request, scene), scene);
     glFinish();
 
-    // The window shows colour only: the alpha left in the frame (0 where nothing was drawn)
-    // must not make the picture transparent.
-    const QImage image = frame.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = ReadColourBuffer(request.size.width, request.size.height);
     frame.release();
     context.doneCurrent();
     if (!image.save(QString::fromStdString(request.imagePath), "PNG")) {
