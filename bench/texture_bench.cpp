@@ -38,9 +38,9 @@
 
 #include "platform/GLBinding.h"
 #include "support/TestSupport.h"
-#include "textures/TextureDecode.h"
 #include "textures/GluReference.h"
 #include "textures/TextureBatch.h"
+#include "textures/TextureDecode.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
 
@@ -206,14 +206,15 @@ std::vector<std::string> WriteTextureScene(const std::string& folder) {
     }
     for (int i = 0; i < 8; ++i) {
         const Picture shifted = [i](int x, int y) { return PhotoLike(x, y + 53 * i); };
-        write("wall" + std::to_string(i) + ".bmp", WriteBmp({.width = 512, .height = 512}, shifted));
+        write("wall" + std::to_string(i) + ".bmp",
+              WriteBmp({.width = 512, .height = 512}, shifted));
     }
     std::string scene = "[Globals]\nStart=0 0.15 8\nTexturyDir=" + folder + "/\n";
     std::string objects = "[Objekty]\noFloor=1 -40 0 -40 40 0 -40 40 0 40 -40 0 40\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string id = std::to_string(i + 1);
-        scene += "[m" + id + "]\nID=" + id + "\nSoubor=" +
-                 std::filesystem::path(files[i]).filename().string() + "\n";
+        scene += "[m" + id + "]\nID=" + id +
+                 "\nSoubor=" + std::filesystem::path(files[i]).filename().string() + "\n";
         objects += "k" + id + "=" + id + " " + std::to_string(int(i % 8) * 3 - 12) + " 0 " +
                    std::to_string(-3 * int(i / 8)) + " 1 1 1 1 1 1 1 1 1\n";
     }

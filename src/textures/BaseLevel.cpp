@@ -59,15 +59,15 @@ void Halve(const PixelView& source, TextureImage& out) {
         for (int x = 0; x < out.width; ++x) {
             for (int k = 0; k < c; ++k) {
                 const std::size_t left = std::size_t(2 * x * c + k), right = left + std::size_t(c);
-                to[x * c + k] = uint8_t((low[left] + low[right] + high[left] + high[right] + 2) / 4);
+                to[x * c + k] =
+                    uint8_t((low[left] + low[right] + high[left] + high[right] + 2) / 4);
             }
         }
     }
 }
 
 // One source row filtered along x into `to` (output width x components).
-void FilterRow(const uint8_t* from, int components, const std::vector<Taps>& columns,
-               double* to) {
+void FilterRow(const uint8_t* from, int components, const std::vector<Taps>& columns, double* to) {
     for (std::size_t x = 0; x < columns.size(); ++x) {
         const Taps& tap = columns[x];
         const uint8_t* pixel = from + std::size_t(tap.first) * std::size_t(components);

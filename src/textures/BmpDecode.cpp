@@ -37,7 +37,7 @@ BmpHeader ParseBmpHeader(std::span<const uint8_t> bytes) {
 }
 
 TextureDecode BmpMessage(const char* text) {
-    return TextureDecode::Message(text, BmpCaption);
+    return TextureDecode::Message(text, BmpAndJpegCaption);
 }
 
 std::size_t PaddedRow(std::size_t bytes) {

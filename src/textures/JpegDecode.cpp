@@ -115,7 +115,7 @@ TextureDecode DecodeWith(Decompressor& jpeg, std::span<const uint8_t> bytes,
                          const std::string& fileName) {
     const std::string cannotLoad = "Couldn't load JPG - \"" + fileName + "\"";
     if (bytes.empty() || !ReadJpegHeader(jpeg, bytes))
-        return TextureDecode::Message(cannotLoad, BmpCaption);
+        return TextureDecode::Message(cannotLoad, BmpAndJpegCaption);
 
     const std::size_t width = jpeg.info.image_width;
     const std::size_t height = jpeg.info.image_height;
@@ -123,17 +123,17 @@ TextureDecode DecodeWith(Decompressor& jpeg, std::span<const uint8_t> bytes,
         width * height * 4 > MaxJpegImageBytes) {
         return TextureDecode::Message(cannotLoad + ": Image too large (" + std::to_string(width) +
                                           " x " + std::to_string(height) + " pixels)",
-                                      BmpCaption);
+                                      BmpAndJpegCaption);
     }
 
     if (bytes.size() < MinimumCodedBytes(jpeg.info)) {
         return TextureDecode::Message(cannotLoad + ": File too short for " + std::to_string(width) +
                                           " x " + std::to_string(height) + " pixels",
-                                      BmpCaption);
+                                      BmpAndJpegCaption);
     }
 
     if (!StartJpegDecompress(jpeg))
-        return TextureDecode::Message(cannotLoad + ": " + jpeg.errors.text, BmpCaption);
+        return TextureDecode::Message(cannotLoad + ": " + jpeg.errors.text, BmpAndJpegCaption);
 
     TextureImage image{int(width), int(height), 4, 4, {}};
     std::vector<JSAMPROW> rows;
@@ -141,13 +141,13 @@ TextureDecode DecodeWith(Decompressor& jpeg, std::span<const uint8_t> bytes,
         rows.resize(height);
         image.pixels.resize(width * height * 4);
     } catch (const std::bad_alloc&) {
-        return TextureDecode::Message(cannotLoad + ": Insufficient memory", BmpCaption);
+        return TextureDecode::Message(cannotLoad + ": Insufficient memory", BmpAndJpegCaption);
     }
     for (std::size_t top = 0; top < height; ++top)
         rows[top] = image.pixels.data() + (height - 1 - top) * width * 4;
 
     if (!ReadJpegPixels(jpeg, rows.data()))
-        return TextureDecode::Message(cannotLoad + ": " + jpeg.errors.text, BmpCaption);
+        return TextureDecode::Message(cannotLoad + ": " + jpeg.errors.text, BmpAndJpegCaption);
     return TextureDecode::Image(std::move(image));
 }
 

@@ -14,7 +14,8 @@ constexpr std::size_t LookaheadPerWorker = 2;
 }  // namespace
 
 TextureBatch::TextureBatch(int workers)
-    : pool_(workers, DriverMaxTextureSide(), LookaheadPerWorker * std::size_t(std::max(1, workers))) {}
+    : pool_(workers, DriverMaxTextureSide(),
+            LookaheadPerWorker * std::size_t(std::max(1, workers))) {}
 
 void TextureBatch::Add(const std::string& fileName, uint32_t& texture) {
     if (TextureFormatOf(fileName) == TextureFormat::None) return;

@@ -43,9 +43,9 @@ TextureDecode DecodeBmpFile(const std::string& fileName) {
     std::vector<uint8_t> bytes;
     switch (ReadWholeFile(fileName, bytes)) {
         case ReadResult::CannotOpen:
-            return TextureDecode::Message("Error opening " + fileName, BmpCaption);
+            return TextureDecode::Message("Error opening " + fileName, BmpAndJpegCaption);
         case ReadResult::ReadError:
-            return TextureDecode::Message("Error reading bitmap data", BmpCaption);
+            return TextureDecode::Message("Error reading bitmap data", BmpAndJpegCaption);
         case ReadResult::Read:
             break;
     }
@@ -55,7 +55,7 @@ TextureDecode DecodeBmpFile(const std::string& fileName) {
 TextureDecode DecodeJpegFile(const std::string& fileName) {
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(fileName, bytes) != ReadResult::Read)
-        return TextureDecode::Message("Couldn't load JPG - \"" + fileName + "\"", BmpCaption);
+        return TextureDecode::Message("Couldn't load JPG - \"" + fileName + "\"", BmpAndJpegCaption);
     return DecodeJpeg(bytes, fileName);
 }
 
@@ -72,10 +72,10 @@ TextureDecode DecodeTgaFile(const std::string& fileName) {
 TextureDecode OutOfMemory(TextureFormat format, const std::string& fileName) {
     switch (format) {
         case TextureFormat::Bmp:
-            return TextureDecode::Message("Not enough memory for " + fileName, BmpCaption);
+            return TextureDecode::Message("Not enough memory for " + fileName, BmpAndJpegCaption);
         case TextureFormat::Jpeg:
             return TextureDecode::Message(
-                "Couldn't load JPG - \"" + fileName + "\": Insufficient memory", BmpCaption);
+                "Couldn't load JPG - \"" + fileName + "\": Insufficient memory", BmpAndJpegCaption);
         case TextureFormat::Tga:
             return TextureDecode::Message("Couldn't load \"" + fileName + "\". Not enough memory.",
                                           TgaFileCaption);

@@ -49,7 +49,8 @@ inline constexpr std::size_t MaxJpegImageBytes = std::size_t{256} << 20;
 inline constexpr long MaxJpegWorkingMemory = 320L << 20;
 inline constexpr int MaxJpegScans = 500;
 
-inline constexpr const char* BmpCaption = "BMP Unit";
+// The readers' box captions; the BMP reader's caption serves the JPEG reader too.
+inline constexpr const char* BmpAndJpegCaption = "BMP Unit";
 inline constexpr const char* TgaFileCaption = "TGA File Error";
 inline constexpr const char* TgaTextureCaption = "TGA Texture";
 

@@ -32,8 +32,10 @@ void PrepareTextureStorage(std::size_t bytes) {
     mallopt(M_TRIM_THRESHOLD, KeptFreeAtTop);
     void* block = std::malloc(bytes + HugePage);
     if (block == nullptr) return;
-    const auto start = (reinterpret_cast<std::uintptr_t>(block) + HugePage - 1) / HugePage * HugePage;
-    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes + HugePage) / HugePage * HugePage;
+    const auto start =
+        (reinterpret_cast<std::uintptr_t>(block) + HugePage - 1) / HugePage * HugePage;
+    const auto end =
+        (reinterpret_cast<std::uintptr_t>(block) + bytes + HugePage) / HugePage * HugePage;
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     std::free(block);
 #else

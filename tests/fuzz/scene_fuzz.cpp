@@ -19,22 +19,16 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "scene/SceneReader.h"
+#include "textures/TextureFixtures.h"
 
 namespace {
 
 constexpr std::string_view TextureMarker = "\n#TEXTURE\n";
 
 // A 2 x 2 picture in either format.
-const std::string ValidBmp = [] {
-    std::string bmp = "BM";
-    auto u32 = [&bmp](uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp += char(v >> (8 * i));
-    };
-    auto u16 = [&bmp](uint16_t v) { bmp += char(v), bmp += char(v >> 8); };
-    u32(54 + 16), u32(0), u32(54), u32(40), u32(2), u32(2), u16(1), u16(24), u32(0), u32(16);
-    u32(2835), u32(2835), u32(0), u32(0);
-    return bmp + std::string(16, '\x7f');
-}();
+const std::string ValidBmp = WriteBmp({.width = 2, .height = 2, .imageSize = 16}, [](int, int) {
+    return Rgba{0x7f, 0x7f, 0x7f, 255};
+});
 const std::string ValidTga =
     std::string("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\2\0\x18\0", 18) + std::string(12, '\x40');
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -6,16 +6,13 @@
 #include <GL/glu.h>
 
 #include "textures/TextureDecode.h"
+#include "textures/Textures.h"
 
-// A texture object with the program's texture state and a full mipmap chain from
-// gluBuild2DMipmaps, loaded from the image at its own row alignment.
+// A texture object with the program's texture state (that of a texture made from an empty
+// picture) and a full mipmap chain from gluBuild2DMipmaps, loaded from the image at its own
+// row alignment.
 inline GLuint GluMipmappedTexture(const TextureImage& image) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    const GLuint texture = MakeTextureFromBaseLevel(TextureImage{});  // bound, without an image
     glPixelStorei(GL_UNPACK_ALIGNMENT, image.rowAlignment);
     const bool rgba = image.components == 4;
     gluBuild2DMipmaps(GL_TEXTURE_2D, rgba ? GL_RGBA : 3, image.width, image.height,

@@ -8,10 +8,9 @@
 namespace {
 
 TEST(BaseLevel, SidesGoToTheNearestPowerOfTwoByTheirFirstTwoBits) {
-    const std::pair<int, int> cases[] = {{1, 1},     {2, 2},     {3, 4},     {5, 4},
-                                         {6, 8},     {95, 64},   {96, 128},  {100, 128},
-                                         {1024, 1024}, {1535, 1024}, {1536, 2048},
-                                         {65535, 65536}};
+    const std::pair<int, int> cases[] = {{1, 1},       {2, 2},       {3, 4},       {5, 4},
+                                         {6, 8},       {95, 64},     {96, 128},    {100, 128},
+                                         {1024, 1024}, {1535, 1024}, {1536, 2048}, {65535, 65536}};
     for (const auto& [side, power] : cases) EXPECT_EQ(NearestPowerOfTwo(side), power) << side;
 }
 

@@ -23,7 +23,7 @@
 #include "textures/TextureBatch.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
-#include "window/fScene.h"
+#include "window/GLBackend.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ class TextureGLTest : public testing::Test {
   public:
     static constexpr int Size = 64;
 
-    void SetUp() override {
-        ASSERT_TRUE(gl_.Open(20, 20, Size));
-    }
+    void SetUp() override { ASSERT_TRUE(gl_.Open(20, 20, Size)); }
 
     // Level 0 of the texture as RGBA, bottom row first.
     static std::vector<Rgba> TexImage(GLuint texture, int& width, int& height) {
@@ -130,16 +128,16 @@ TextureImage NoiseImage(int width, int height, int components, int alignment) {
 }
 
 int WorstDifference(const Rgba& a, const Rgba& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
-                     std::abs(a.a - b.a)});
+    return std::max(
+        {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
 }
 
 // GLU's mipmap builder has two faults on scaled pictures, where its level may not agree:
 //  - a picture whose height stays (a power of two already) while its width is scaled gets a
 //    top row of zeros: the box of the last row is clamped into the row below and weighs 0;
 //  - a scaled RGB level whose rows are 3 or 6 bytes long is made with packed rows but loaded
-//    at the caller's row alignment (4 where the picture's rows are padded), so row y is read from byte 4 y of the packed level
-//    (and the last rows past its end).
+//    at the caller's row alignment (4 where the picture's rows are padded), so row y is read from
+//    byte 4 y of the packed level (and the last rows past its end).
 // Our level is the sound one; these checks show that GLU's is ours read in those faulty ways.
 void ExpectAgreesWithGlu(const TextureImage& image, const std::vector<Rgba>& ours,
                          const std::vector<Rgba>& glu, TextureSize size) {
@@ -157,7 +155,8 @@ void ExpectAgreesWithGlu(const TextureImage& image, const std::vector<Rgba>& our
             const Rgba theirs = glu[std::size_t(y * size.width + x)];
             Rgba expected = ours[std::size_t(y * size.width + x)];
             if (zeroTopRow && y == size.height - 1) {
-                EXPECT_EQ(theirs, (Rgba{0, 0, 0, image.components == 4 ? uint8_t(0) : uint8_t(255)}));
+                EXPECT_EQ(theirs,
+                          (Rgba{0, 0, 0, image.components == 4 ? uint8_t(0) : uint8_t(255)}));
                 continue;
             }
             if (skewedRows) {
@@ -178,13 +177,21 @@ TEST_F(TextureGLTest, BaseLevelIsTheOneGluBuildsWithinOnePerChannel) {
         int width, height, components, alignment;
     };
     const Case cases[] = {
-        {64, 32, 3, 4},  {16, 16, 4, 4},                  // powers of two go up unscaled
-        {7, 5, 3, 4},    {5, 9, 3, 1},   {13, 3, 4, 4},   // odd widths, padded or not
-        {100, 60, 3, 4}, {96, 95, 4, 4}, {300, 200, 3, 4},  // scaled up and down
-        {100, 64, 3, 4},                                  // the width alone scaled
-        {1, 100, 3, 4},  {1, 100, 4, 4}, {100, 1, 4, 4}, {1, 3, 3, 1},  // strips
-        {2 * max, 2, 3, 4},                               // over the limit: both halved
-        {max + max / 2, 3, 4, 4},                         // rounded up past it, then halved
+        {64, 32, 3, 4},
+        {16, 16, 4, 4},  // powers of two go up unscaled
+        {7, 5, 3, 4},
+        {5, 9, 3, 1},
+        {13, 3, 4, 4},  // odd widths, padded or not
+        {100, 60, 3, 4},
+        {96, 95, 4, 4},
+        {300, 200, 3, 4},  // scaled up and down
+        {100, 64, 3, 4},   // the width alone scaled
+        {1, 100, 3, 4},
+        {1, 100, 4, 4},
+        {100, 1, 4, 4},
+        {1, 3, 3, 1},              // strips
+        {2 * max, 2, 3, 4},        // over the limit: both halved
+        {max + max / 2, 3, 4, 4},  // rounded up past it, then halved
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.components
@@ -217,12 +224,7 @@ std::vector<uint8_t> DemoFrame(const std::function<void(const SceneRead&)>& load
     SetFixedGLState();
     CompileScene(scene);
     SetProjection(size, size);
-    TCamera camera;
-    camera.PosX = -scene.StartPos.x, camera.PosY = -scene.StartPos.y;
-    camera.PosZ = -scene.StartPos.z;
-    camera.UhelX = scene.StartPitch, camera.UhelY = scene.StartYaw;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    RenderFrame(camera, scene);
+    RenderFrame(WalkerAtStart(scene, 0), scene);
     glFinish();
     std::vector<uint8_t> frame(std::size_t(size * size * 4));
     glReadBuffer(GL_BACK);
@@ -238,7 +240,8 @@ TEST_F(TextureGLTest, DemoSceneLooksAsWithGluMipmaps) {
     };
     const std::vector<uint8_t> before =
         DemoFrame([&](const SceneRead& read) { read(gluLoader); }, Size);
-    const std::vector<uint8_t> after = DemoFrame([](const SceneRead& read) { read(TextureFromFile); }, Size);
+    const std::vector<uint8_t> after =
+        DemoFrame([](const SceneRead& read) { read(TextureFromFile); }, Size);
     const std::vector<uint8_t> batched =
         DemoFrame([](const SceneRead& read) { TextureBatch().Load(read); }, Size);
     EXPECT_TRUE(before == after);
@@ -277,7 +280,8 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
     const int max = DriverMaxTextureSide();
     std::string corruptJpeg = WriteJpeg({}, Quadrants(16, 16));
     corruptJpeg[corruptJpeg.find("\xFF\xDA") + 6] = char(0x33);  // undefined Huffman tables
-    const std::string brick = dir_.Write("brick.bmp", WriteBmp({.width = 6, .height = 4}, DistinctPixel));
+    const std::string brick =
+        dir_.Write("brick.bmp", WriteBmp({.width = 6, .height = 4}, DistinctPixel));
     const std::vector<std::string> files = {
         brick,
         dir_.folder() + "missing.bmp",
@@ -324,7 +328,8 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
 }
 
 TEST_F(TextureGLTest, ABatchWhoseReadingFailsStillShowsTheBoxesOfTheFilesBefore) {
-    const std::string good = dir_.Write("a.bmp", WriteBmp({.width = 4, .height = 4}, DistinctPixel));
+    const std::string good =
+        dir_.Write("a.bmp", WriteBmp({.width = 4, .height = 4}, DistinctPixel));
     const std::string bad = dir_.Write("b.tga", WriteTga({.depth = 16}, DistinctPixel));
     MessageRecorder boxes;
     uint32_t first = 0, second = 0;

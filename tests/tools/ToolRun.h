@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "textures/TextureFixtures.h"
 
 struct ToolResult {
     int status = -1;
@@ -50,32 +51,14 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// An uncompressed 24-bit bottom-up BMP; pixels are RGB, bottom row first.
+// An uncompressed 24-bit bottom-up BMP; pixels are 0xRRGGBB, bottom row first.
 inline std::string BmpFile(int width, int height, const std::vector<uint32_t>& rgbBottomUp) {
-    const int stride = (width * 3 + 3) / 4 * 4;
-    const int size = 54 + stride * height;
-    std::string bytes(std::size_t(size), '\0');
-    const auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[std::size_t(at + i)] = char((v >> (8 * i)) & 0xFF);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, uint32_t(size));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    put32(26, 1 | (24 << 16));  // one plane, 24 bits
-    put32(34, uint32_t(stride * height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t rgb = rgbBottomUp[std::size_t(y * width + x)];
-            const std::size_t at = std::size_t(54 + y * stride + x * 3);
-            bytes[at] = char(rgb & 0xFF);  // blue, green, red
-            bytes[at + 1] = char((rgb >> 8) & 0xFF);
-            bytes[at + 2] = char((rgb >> 16) & 0xFF);
-        }
-    return bytes;
+    const uint32_t stride = uint32_t(width * 3 + 3) / 4 * 4;
+    return WriteBmp({.width = width, .height = height, .imageSize = stride * uint32_t(height)},
+                    [&](int x, int y) {
+                        const uint32_t rgb = rgbBottomUp[std::size_t(y * width + x)];
+                        return Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
+                    });
 }
 
 inline std::string WhiteBmp() {
