@@ -9,6 +9,7 @@
 #include <QOpenGLContext>
 #include <QPixmap>
 #include <QProcess>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -52,22 +53,43 @@ std::string WriteWalkScene(const ScopedTempDir& dir, const std::string& objects)
                                      objects);
 }
 
-// Runs each step after its delay, one after the other, while a modal walk runs.
+// A step of a walk: it runs as soon as its condition holds, after the step before.
 struct Step {
-    int delayMs;
+    std::function<bool()> ready;
     std::function<void()> run;
 };
 
-void RunSteps(std::shared_ptr<std::vector<Step>> steps, size_t index = 0) {
+// How long a step may wait for its condition: generous, for a loaded machine and the
+// sanitizers.
+constexpr int StepDeadlineMs = 20000;
+// How long a walk may stay open before the test closes it.
+constexpr int WalkDeadlineMs = 60000;
+
+// Polls each step's condition every 10 ms while a modal walk runs. A condition that does not
+// hold in time fails the test and ends the steps (CloseLater then ends the walk).
+void RunSteps(std::shared_ptr<std::vector<Step>> steps, size_t index,
+              std::shared_ptr<QElapsedTimer> waited) {
     if (index >= steps->size()) return;
-    QTimer::singleShot((*steps)[index].delayMs, [steps, index] {
-        (*steps)[index].run();
-        RunSteps(steps, index + 1);
+    QTimer::singleShot(10, [steps, index, waited] {
+        Step& step = (*steps)[index];
+        if (!step.ready()) {
+            if (waited->elapsed() > StepDeadlineMs) {
+                ADD_FAILURE() << "step " << index + 1 << " waited in vain";
+                return;
+            }
+            RunSteps(steps, index, waited);
+            return;
+        }
+        step.run();
+        waited->restart();
+        RunSteps(steps, index + 1, waited);
     });
 }
 
 void RunSteps(std::vector<Step> steps) {
-    RunSteps(std::make_shared<std::vector<Step>>(std::move(steps)));
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    RunSteps(std::make_shared<std::vector<Step>>(std::move(steps)), 0, waited);
 }
 
 // A walk that has not ended in time is closed, so a failing test does not hang.
@@ -84,6 +106,11 @@ void CloseLater(TfrmScena& form, int ms) {
 void Xdotool(const QStringList& arguments) {
     EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
         << "xdotool " << arguments.join(' ').toStdString();
+}
+
+// The walker of a shown window stands on the floor of a walk scene, 0.1 above it.
+bool Landed(const TfrmScena& form) {
+    return form.isExposed() && form.Walker().VSpeed == 0 && -form.Walker().PosY <= 0.1005;
 }
 
 QImage Screenshot(TfrmScena& form) {
@@ -197,12 +224,13 @@ TEST(SceneWindow, MalformedSceneLeavesNothingBehindAndTheNextOpens) {
 
     TfrmScena form(nullptr, settings);
     bool walked = false;
-    RunSteps({{300, [&] {
+    RunSteps({{[&] { return form.isExposed(); },
+               [&] {
                    walked = form.isVisible();
                    EXPECT_EQ(CursorDisplayCount(), cursorCount - 1);
                    QTest::keyClick(&form, Qt::Key_Escape);
                }}});
-    CloseLater(form, 10000);
+    CloseLater(form, WalkDeadlineMs);
     form.OpenScene(good);
     EXPECT_TRUE(walked);
     EXPECT_EQ(CursorDisplayCount(), cursorCount);
@@ -222,12 +250,13 @@ TEST(SceneWindow, EscAndCloseCommandShowTheCursorOnce) {
         const int cursorCount = CursorDisplayCount();
         TfrmScena form(nullptr, settings);
         bool hidden = false;
-        RunSteps({{300, [&] {
+        RunSteps({{[&] { return form.isExposed(); },
+                   [&] {
                        hidden = CursorDisplayCount() == cursorCount - 1;
                        closeIt(form);
                        closeIt(form);  // a second close of the closed window changes nothing
                    }}});
-        CloseLater(form, 10000);
+        CloseLater(form, WalkDeadlineMs);
         form.OpenScene(path);
         EXPECT_TRUE(hidden);
         EXPECT_FALSE(form.isVisible());
@@ -237,24 +266,39 @@ TEST(SceneWindow, EscAndCloseCommandShowTheCursorOnce) {
     }
 }
 
+// Remembers the width of the last resize event the window was sent.
+struct ResizeWatch : QObject {
+    int lastWidth = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            lastWidth = static_cast<QResizeEvent*>(event)->size().width();
+        return false;
+    }
+};
+
 // Halves round to even: width 641 puts the cursor 320 right of the left edge, 643 puts it 322.
 TEST(SceneWindow, ResizePlacesTheCursorAtTheKeepBox) {
     ScopedTempDir dir;
     const std::string path = WriteWorkedScene(dir);
     const TFixedSceneSettings settings;
     TfrmScena form(nullptr, settings);
+    ResizeWatch resizes;
+    form.installEventFilter(&resizes);
     std::vector<QPoint> offsets;
     auto resizeTo = [&](int width) {
-        return Step{200, [&form, width] { form.resize(width, 480); }};
+        return Step{[&] { return form.isExposed(); }, [&form, width] { form.resize(width, 480); }};
     };
-    auto record = [&] {
-        return Step{300, [&] { offsets.push_back(GetCursorPos() - form.position()); }};
+    // The cursor is placed in the resize handler, so it is there once the event has come.
+    auto record = [&](int width) {
+        return Step{[&resizes, width] { return resizes.lastWidth == width; },
+                    [&] { offsets.push_back(GetCursorPos() - form.position()); }};
     };
-    RunSteps({resizeTo(641), record(), resizeTo(643), record(), {0, [&] {
-                                                                     QTest::keyClick(
-                                                                         &form, Qt::Key_Escape);
-                                                                 }}});
-    CloseLater(form, 10000);
+    RunSteps({resizeTo(641),
+              record(641),
+              resizeTo(643),
+              record(643),
+              {[] { return true; }, [&] { QTest::keyClick(&form, Qt::Key_Escape); }}});
+    CloseLater(form, WalkDeadlineMs);
     form.OpenScene(path);
     EXPECT_EQ(offsets, (std::vector<QPoint>{{320, 200}, {322, 200}}));
 }
@@ -274,36 +318,40 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     double heldSeconds = 0;
     QPoint home;
     int stepsDone = 0;
+    // Client x of the pointer as the window last kept it.
+    const auto keptMouseX = [&] { return form.MouseLook().LastMouseX; };
     RunSteps({
-        {800,  // the walker drops from 0.5 to stand 0.1 above the floor
+        {[&] { return Landed(form); },  // he drops from 0.5 to stand 0.1 above the floor
          [&] {
-             ASSERT_TRUE(form.isExposed());
-             EXPECT_EQ(walker.VSpeed, 0);
              start = walker;
              home = QPoint(form.x() + 320, form.y() + 200);
              Xdotool({"keydown", "KP_5"});
+             ++stepsDone;
+         }},
+        {[&] { return (walker.KeyFlags & KeyForward) != 0; },
+         [&] {
              held.start();
              ++stepsDone;
          }},
-        {400,
+        {[&] { return walker.PosZ - start.PosZ >= 0.1; },  // five steps or more
          [&] {
              Xdotool({"keyup", "KP_5"});
-             heldSeconds = held.nsecsElapsed() / 1e9;
              ++stepsDone;
          }},
-        {200,
+        {[&] { return walker.KeyFlags == 0; },
          [&] {
+             heldSeconds = held.nsecsElapsed() / 1e9;
              walked = walker;
              Xdotool({"mousemove", QString::number(home.x() + 10), QString::number(home.y())});
              ++stepsDone;
          }},
-        {200,
+        {[&] { return keptMouseX() == 330; },  // the first move only records the position
          [&] {
              beforeTurn = walker;
              Xdotool({"mousemove", QString::number(home.x() + 50), QString::number(home.y() + 20)});
              ++stepsDone;
          }},
-        {200,
+        {[&] { return keptMouseX() == 370; },
          [&] {
              // Defaults: 0.2 degrees of yaw per pixel right, 0.1 of pitch per pixel down, the
              // vertical axis inverted.
@@ -312,39 +360,38 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
              Xdotool({"keydown", "KP_0"});
              ++stepsDone;
          }},
-        {100,
+        {[&] { return (walker.KeyFlags & KeyCrouch) != 0; },
          [&] {
              EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight) << "keypad 0 held crouches";
              Xdotool({"keyup", "KP_0"});
              Xdotool({"key", "KP_Decimal"});
              ++stepsDone;
          }},
-        {150,
+        {[&] { return walker.PosY < start.PosY - 0.1; },  // the jump lifts the feet
          [&] {
-             EXPECT_LT(walker.PosY, start.PosY - 0.1) << "the jump lifts the feet";
              Xdotool({"key", "r"});
              ++stepsDone;
          }},
-        {50,
+        {[&] { return walker.PosZ == start.PosZ; },  // back at the start
          [&] {
              EXPECT_EQ(walker.PosX, start.PosX);
-             EXPECT_EQ(walker.PosZ, start.PosZ);
              Xdotool({"key", "Escape"});
              ++stepsDone;
          }},
     });
-    CloseLater(form, 15000);
+    CloseLater(form, WalkDeadlineMs);
     const int cursorCount = CursorDisplayCount();
     form.OpenScene(path);
 
-    EXPECT_EQ(stepsDone, 8);
+    EXPECT_EQ(stepsDone, 9);
     EXPECT_EQ(CursorDisplayCount(), cursorCount);
     // Walking forward at yaw 0 goes towards -z: the stored, negated z grows by 0.02 a frame.
     const double frames = (walked.PosZ - start.PosZ) / 0.02;
     EXPECT_GE(frames, 1);
     EXPECT_EQ(walked.PosX, start.PosX);
     EXPECT_EQ(walked.UhelY, start.UhelY);
-    // Frames are paced, not drawn as fast as the machine can: at most a little over 60 a second.
+    // Frames are paced, not drawn as fast as the machine can: at most a little over 60 a second
+    // (the slack covers the polling of the key's two ends).
     EXPECT_LE(frames, 60 * heldSeconds * 1.2 + 3);
 }
 
@@ -359,20 +406,28 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
     TfrmScena form(nullptr, settings);
     const TWalker& walker = form.Walker();
     int stepsDone = 0;
+    QElapsedTimer stopped;
+    const auto reached = [&](double z) { return -walker.PosZ <= z + 1e-9; };
     RunSteps({
-        {800,  // the walker settles on the floor
+        {[&] { return Landed(form); },
          [&] {
              Xdotool({"keydown", "KP_5"});
              ++stepsDone;
          }},
-        {500,
+        {[&] { return reached(4.6); },
          [&] {
              // Two steps, then the next would put his head through the ceiling.
+             EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9);
+             stopped.start();
+             ++stepsDone;
+         }},
+        {[&] { return stopped.elapsed() >= 300; },  // a good many frames later
+         [&] {
              EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
              Xdotool({"keydown", "KP_0"});
              ++stepsDone;
          }},
-        {800,
+        {[&] { return reached(1.2); },
          [&] {
              // Crouched, he walks under the ceiling until the next step would come within 0.1
              // of the wall at z = 1.
@@ -382,13 +437,13 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
              ++stepsDone;
          }},
     });
-    CloseLater(form, 15000);
+    CloseLater(form, WalkDeadlineMs);
     form.OpenScene(path);
     // The keys go up after the walk, so no key stays down for the tests that follow.
     Xdotool({"keyup", "KP_0"});
     Xdotool({"keyup", "KP_5"});
 
-    EXPECT_EQ(stepsDone, 3);
+    EXPECT_EQ(stepsDone, 4);
 }
 
 }  // namespace
