@@ -75,7 +75,6 @@ class TfrmScena : public QWindow {
 
     TWalker& Walker() { return walker_; }
     const TWalker& Walker() const { return walker_; }
-    const TMouseLook& MouseLook() const { return mouse_; }
     QOpenGLContext* GLContext() const { return glContext_.get(); }
 
     // The input handlers: thin forwards to window/WalkerInput.

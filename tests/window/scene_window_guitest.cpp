@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPixmap>
 #include <QProcess>
@@ -53,64 +55,50 @@ std::string WriteWalkScene(const ScopedTempDir& dir, const std::string& objects)
                                      objects);
 }
 
-// A step of a walk: it runs as soon as its condition holds, after the step before.
+// A scripted walk: each step waits until its condition holds, polled between frames, then
+// runs. A step whose condition has not come true by the deadline fails the test and closes
+// the window, as does a walk still open after its last step, so a failing test never hangs.
+// Waits are for outcomes, never for a fixed time: a loaded machine or a sanitizer build only
+// makes them longer.
+constexpr int StepDeadlineMs = 30000;
+constexpr int PollMs = 5;
+
 struct Step {
+    const char* awaiting;  // what the condition waits for, named in the failure
     std::function<bool()> ready;
     std::function<void()> run;
 };
 
-// How long a step may wait for its condition: generous, for a loaded machine and the
-// sanitizers.
-constexpr int StepDeadlineMs = 20000;
-// How long a walk may stay open before the test closes it.
-constexpr int WalkDeadlineMs = 60000;
-
-// Polls each step's condition every 10 ms while a modal walk runs. A condition that does not
-// hold in time fails the test and ends the steps (CloseLater then ends the walk).
-void RunSteps(std::shared_ptr<std::vector<Step>> steps, size_t index,
-              std::shared_ptr<QElapsedTimer> waited) {
-    if (index >= steps->size()) return;
-    QTimer::singleShot(10, [steps, index, waited] {
-        Step& step = (*steps)[index];
-        if (!step.ready()) {
-            if (waited->elapsed() > StepDeadlineMs) {
-                ADD_FAILURE() << "step " << index + 1 << " waited in vain";
-                return;
-            }
-            RunSteps(steps, index, waited);
-            return;
-        }
-        step.run();
-        waited->restart();
-        RunSteps(steps, index + 1, waited);
-    });
+void RunSteps(TfrmScena& form, std::shared_ptr<std::vector<Step>> steps, size_t index,
+              QDeadlineTimer deadline) {
+    const bool last = index == steps->size();
+    const bool ready = last ? !form.isVisible() : (*steps)[index].ready();
+    if (ready) {
+        if (last) return;
+        (*steps)[index].run();
+        RunSteps(form, steps, index + 1, QDeadlineTimer(StepDeadlineMs));
+    } else if (deadline.hasExpired()) {
+        ADD_FAILURE() << "timed out waiting for "
+                      << (last ? "the walk to close" : (*steps)[index].awaiting);
+        form.close();
+    } else {
+        QTimer::singleShot(PollMs, &form, [&form, steps, index, deadline] {
+            RunSteps(form, steps, index, deadline);
+        });
+    }
 }
 
-void RunSteps(std::vector<Step> steps) {
-    auto waited = std::make_shared<QElapsedTimer>();
-    waited->start();
-    RunSteps(std::make_shared<std::vector<Step>>(std::move(steps)), 0, waited);
-}
-
-// A walk that has not ended in time is closed, so a failing test does not hang.
-void CloseLater(TfrmScena& form, int ms) {
-    QTimer::singleShot(ms, &form, [&form] {
-        if (form.isVisible()) {
-            ADD_FAILURE() << "the walk was still open";
-            form.close();
-        }
-    });
+// Starts the steps; they run while the modal walk that the caller opens next runs.
+void RunSteps(TfrmScena& form, std::vector<Step> steps) {
+    auto shared = std::make_shared<std::vector<Step>>(std::move(steps));
+    QTimer::singleShot(
+        0, &form, [&form, shared] { RunSteps(form, shared, 0, QDeadlineTimer(StepDeadlineMs)); });
 }
 
 // Real input through the X server, as a user's keyboard and mouse give it.
 void Xdotool(const QStringList& arguments) {
     EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
         << "xdotool " << arguments.join(' ').toStdString();
-}
-
-// The walker of a shown window stands on the floor of a walk scene, 0.1 above it.
-bool Landed(const TfrmScena& form) {
-    return form.isExposed() && form.Walker().VSpeed == 0 && -form.Walker().PosY <= 0.1005;
 }
 
 QImage Screenshot(TfrmScena& form) {
@@ -224,13 +212,12 @@ TEST(SceneWindow, MalformedSceneLeavesNothingBehindAndTheNextOpens) {
 
     TfrmScena form(nullptr, settings);
     bool walked = false;
-    RunSteps({{[&] { return form.isExposed(); },
-               [&] {
-                   walked = form.isVisible();
-                   EXPECT_EQ(CursorDisplayCount(), cursorCount - 1);
-                   QTest::keyClick(&form, Qt::Key_Escape);
-               }}});
-    CloseLater(form, WalkDeadlineMs);
+    RunSteps(form, {{"the walk", [&] { return form.isExposed(); },
+                     [&] {
+                         walked = form.isVisible();
+                         EXPECT_EQ(CursorDisplayCount(), cursorCount - 1);
+                         QTest::keyClick(&form, Qt::Key_Escape);
+                     }}});
     form.OpenScene(good);
     EXPECT_TRUE(walked);
     EXPECT_EQ(CursorDisplayCount(), cursorCount);
@@ -250,13 +237,12 @@ TEST(SceneWindow, EscAndCloseCommandShowTheCursorOnce) {
         const int cursorCount = CursorDisplayCount();
         TfrmScena form(nullptr, settings);
         bool hidden = false;
-        RunSteps({{[&] { return form.isExposed(); },
-                   [&] {
-                       hidden = CursorDisplayCount() == cursorCount - 1;
-                       closeIt(form);
-                       closeIt(form);  // a second close of the closed window changes nothing
-                   }}});
-        CloseLater(form, WalkDeadlineMs);
+        RunSteps(form, {{"the walk", [&] { return form.isExposed(); },
+                         [&] {
+                             hidden = CursorDisplayCount() == cursorCount - 1;
+                             closeIt(form);
+                             closeIt(form);  // a second close of the closed window changes nothing
+                         }}});
         form.OpenScene(path);
         EXPECT_TRUE(hidden);
         EXPECT_FALSE(form.isVisible());
@@ -266,12 +252,21 @@ TEST(SceneWindow, EscAndCloseCommandShowTheCursorOnce) {
     }
 }
 
-// Remembers the width of the last resize event the window was sent.
-struct ResizeWatch : QObject {
-    int lastWidth = 0;
+// What a window's last resize and mouse move events carried (client pixels). The window's
+// handler for an event has run once the event loop is back. (The window's own width changes
+// as soon as a new size is asked for, before the resize event.)
+class EventWatch : public QObject {
+  public:
+    explicit EventWatch(QWindow& window) { window.installEventFilter(this); }
+    int resizedWidth = 0;
+    QPoint mouseAt;
+
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Resize)
-            lastWidth = static_cast<QResizeEvent*>(event)->size().width();
+            resizedWidth = static_cast<QResizeEvent*>(event)->size().width();
+        if (event->type() == QEvent::MouseMove)
+            mouseAt = static_cast<QMouseEvent*>(event)->position().toPoint();
         return false;
     }
 };
@@ -282,25 +277,27 @@ TEST(SceneWindow, ResizePlacesTheCursorAtTheKeepBox) {
     const std::string path = WriteWorkedScene(dir);
     const TFixedSceneSettings settings;
     TfrmScena form(nullptr, settings);
-    ResizeWatch resizes;
-    form.installEventFilter(&resizes);
     std::vector<QPoint> offsets;
-    auto resizeTo = [&](int width) {
-        return Step{[&] { return form.isExposed(); }, [&form, width] { form.resize(width, 480); }};
+    const EventWatch events(form);
+    auto resizeTo = [&](int width, std::function<bool()> ready) {
+        return Step{"the window", std::move(ready), [&form, width] { form.resize(width, 480); }};
     };
-    // The cursor is placed in the resize handler, so it is there once the event has come.
     auto record = [&](int width) {
-        return Step{[&resizes, width] { return resizes.lastWidth == width; },
+        return Step{"the resize event", [&events, width] { return events.resizedWidth == width; },
                     [&] { offsets.push_back(GetCursorPos() - form.position()); }};
     };
-    RunSteps({resizeTo(641),
-              record(641),
-              resizeTo(643),
-              record(643),
-              {[] { return true; }, [&] { QTest::keyClick(&form, Qt::Key_Escape); }}});
-    CloseLater(form, WalkDeadlineMs);
+    RunSteps(form, {resizeTo(641, [&] { return form.isExposed(); }),
+                    record(641),
+                    resizeTo(643, [] { return true; }),
+                    record(643),
+                    {"", [] { return true; }, [&] { QTest::keyClick(&form, Qt::Key_Escape); }}});
     form.OpenScene(path);
     EXPECT_EQ(offsets, (std::vector<QPoint>{{320, 200}, {322, 200}}));
+}
+
+// The walker has fallen from his start and stands: a frame that leaves his height as it was.
+bool Landed(const TWalker& walker, double startHeight) {
+    return walker.VSpeed == 0 && -walker.PosY < startHeight;
 }
 
 // The walk end to end: real key and pointer events from the X server, through Qt, into the
@@ -318,72 +315,71 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     double heldSeconds = 0;
     QPoint home;
     int stepsDone = 0;
-    // Client x of the pointer as the window last kept it.
-    const auto keptMouseX = [&] { return form.MouseLook().LastMouseX; };
-    RunSteps({
-        {[&] { return Landed(form); },  // he drops from 0.5 to stand 0.1 above the floor
-         [&] {
-             start = walker;
-             home = QPoint(form.x() + 320, form.y() + 200);
-             Xdotool({"keydown", "KP_5"});
-             ++stepsDone;
-         }},
-        {[&] { return (walker.KeyFlags & KeyForward) != 0; },
-         [&] {
-             held.start();
-             ++stepsDone;
-         }},
-        {[&] { return walker.PosZ - start.PosZ >= 0.1; },  // five steps or more
-         [&] {
-             Xdotool({"keyup", "KP_5"});
-             ++stepsDone;
-         }},
-        {[&] { return walker.KeyFlags == 0; },
-         [&] {
-             heldSeconds = held.nsecsElapsed() / 1e9;
-             walked = walker;
-             Xdotool({"mousemove", QString::number(home.x() + 10), QString::number(home.y())});
-             ++stepsDone;
-         }},
-        {[&] { return keptMouseX() == 330; },  // the first move only records the position
-         [&] {
-             beforeTurn = walker;
-             Xdotool({"mousemove", QString::number(home.x() + 50), QString::number(home.y() + 20)});
-             ++stepsDone;
-         }},
-        {[&] { return keptMouseX() == 370; },
-         [&] {
-             // Defaults: 0.2 degrees of yaw per pixel right, 0.1 of pitch per pixel down, the
-             // vertical axis inverted.
-             EXPECT_DOUBLE_EQ(walker.UhelY - beforeTurn.UhelY, 8.0);
-             EXPECT_DOUBLE_EQ(walker.UhelX - beforeTurn.UhelX, -2.0);
-             Xdotool({"keydown", "KP_0"});
-             ++stepsDone;
-         }},
-        {[&] { return (walker.KeyFlags & KeyCrouch) != 0; },
-         [&] {
-             EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight) << "keypad 0 held crouches";
-             Xdotool({"keyup", "KP_0"});
-             Xdotool({"key", "KP_Decimal"});
-             ++stepsDone;
-         }},
-        {[&] { return walker.PosY < start.PosY - 0.1; },  // the jump lifts the feet
-         [&] {
-             Xdotool({"key", "r"});
-             ++stepsDone;
-         }},
-        {[&] { return walker.PosZ == start.PosZ; },  // back at the start
-         [&] {
-             EXPECT_EQ(walker.PosX, start.PosX);
-             Xdotool({"key", "Escape"});
-             ++stepsDone;
-         }},
-    });
-    CloseLater(form, WalkDeadlineMs);
+    const EventWatch events(form);
+    auto pointerAt = [&](int x, int y) { return events.mouseAt == QPoint(x, y); };
+    RunSteps(
+        form,
+        {
+            {"the walker to drop from 0.5 and stand 0.1 above the floor",
+             [&] { return form.isExposed() && Landed(walker, 0.5); },
+             [&] {
+                 start = walker;
+                 home = QPoint(form.x() + 320, form.y() + 200);
+                 Xdotool({"keydown", "KP_5"});
+                 held.start();
+                 ++stepsDone;
+             }},
+            {"a few frames of walking",
+             [&] { return held.elapsed() >= 400 && walker.PosZ > start.PosZ; },
+             [&] {
+                 Xdotool({"keyup", "KP_5"});
+                 ++stepsDone;
+             }},
+            {"the key to go up", [&] { return (walker.KeyFlags & KeyForward) == 0; },
+             [&] {
+                 heldSeconds = held.nsecsElapsed() / 1e9;
+                 walked = walker;
+                 Xdotool({"mousemove", QString::number(home.x() + 10), QString::number(home.y())});
+                 ++stepsDone;
+             }},
+            {"the first pointer move", [&] { return pointerAt(330, 200); },
+             [&] {
+                 beforeTurn = walker;
+                 Xdotool(
+                     {"mousemove", QString::number(home.x() + 50), QString::number(home.y() + 20)});
+                 ++stepsDone;
+             }},
+            {"the second pointer move", [&] { return pointerAt(370, 220); },
+             [&] {
+                 // Defaults: 0.2 degrees of yaw per pixel right, 0.1 of pitch per pixel down, the
+                 // vertical axis inverted.
+                 EXPECT_DOUBLE_EQ(walker.UhelY - beforeTurn.UhelY, 8.0);
+                 EXPECT_DOUBLE_EQ(walker.UhelX - beforeTurn.UhelX, -2.0);
+                 Xdotool({"keydown", "KP_0"});
+                 ++stepsDone;
+             }},
+            {"keypad 0 held to crouch", [&] { return walker.EyeHeight == Scene.CrouchHeight; },
+             [&] {
+                 Xdotool({"keyup", "KP_0"});
+                 Xdotool({"key", "KP_Decimal"});
+                 ++stepsDone;
+             }},
+            {"the jump to lift the feet", [&] { return walker.PosY < start.PosY - 0.1; },
+             [&] {
+                 Xdotool({"key", "r"});
+                 ++stepsDone;
+             }},
+            {"R to put the walker back at the start",
+             [&] { return walker.PosX == start.PosX && walker.PosZ == start.PosZ; },
+             [&] {
+                 Xdotool({"key", "Escape"});
+                 ++stepsDone;
+             }},
+        });
     const int cursorCount = CursorDisplayCount();
     form.OpenScene(path);
 
-    EXPECT_EQ(stepsDone, 9);
+    EXPECT_EQ(stepsDone, 8);
     EXPECT_EQ(CursorDisplayCount(), cursorCount);
     // Walking forward at yaw 0 goes towards -z: the stored, negated z grows by 0.02 a frame.
     const double frames = (walked.PosZ - start.PosZ) / 0.02;
@@ -391,12 +387,13 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     EXPECT_EQ(walked.PosX, start.PosX);
     EXPECT_EQ(walked.UhelY, start.UhelY);
     // Frames are paced, not drawn as fast as the machine can: at most a little over 60 a second
-    // (the slack covers the polling of the key's two ends).
+    // while the key was down (timed from before it went down until its release was seen).
     EXPECT_LE(frames, 60 * heldSeconds * 1.2 + 3);
 }
 
 // A wall ahead and a low ceiling before it: the standing walker cannot go under the ceiling,
-// crouched he walks on until the wall stops him.
+// crouched he walks on until the wall stops him. Where he should stop, a few more frames,
+// run here with the key still down, must leave him there.
 TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
     ScopedTempDir dir;
     const std::string path = WriteWalkScene(dir,
@@ -405,45 +402,44 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
     TFixedSceneSettings settings;  // keyboard speed 10: one step is 0.2 units
     TfrmScena form(nullptr, settings);
     const TWalker& walker = form.Walker();
+    auto moreFrames = [&form] {
+        for (int frame = 0; frame < 3; ++frame) form.FormPaint();
+    };
     int stepsDone = 0;
-    QElapsedTimer stopped;
-    const auto reached = [&](double z) { return -walker.PosZ <= z + 1e-9; };
-    RunSteps({
-        {[&] { return Landed(form); },
-         [&] {
-             Xdotool({"keydown", "KP_5"});
-             ++stepsDone;
-         }},
-        {[&] { return reached(4.6); },
-         [&] {
-             // Two steps, then the next would put his head through the ceiling.
-             EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9);
-             stopped.start();
-             ++stepsDone;
-         }},
-        {[&] { return stopped.elapsed() >= 300; },  // a good many frames later
-         [&] {
-             EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
-             Xdotool({"keydown", "KP_0"});
-             ++stepsDone;
-         }},
-        {[&] { return reached(1.2); },
-         [&] {
-             // Crouched, he walks under the ceiling until the next step would come within 0.1
-             // of the wall at z = 1.
-             EXPECT_NEAR(-walker.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
-             EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight);
-             Xdotool({"key", "Escape"});
-             ++stepsDone;
-         }},
-    });
-    CloseLater(form, WalkDeadlineMs);
+    RunSteps(
+        form,
+        {
+            {"the walker to settle on the floor",
+             [&] { return form.isExposed() && Landed(walker, 0.5); },
+             [&] {
+                 Xdotool({"keydown", "KP_5"});
+                 ++stepsDone;
+             }},
+            {"two steps to the ceiling's edge", [&] { return -walker.PosZ < 4.6 + 1e-9; },
+             [&] {
+                 // The next step would put his head through the ceiling.
+                 moreFrames();
+                 EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
+                 Xdotool({"keydown", "KP_0"});
+                 ++stepsDone;
+             }},
+            {"the crouched walk to the wall", [&] { return -walker.PosZ < 1.2 + 1e-9; },
+             [&] {
+                 // Crouched, he walks under the ceiling until the next step would come within 0.1
+                 // of the wall at z = 1.
+                 moreFrames();
+                 EXPECT_NEAR(-walker.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
+                 EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight);
+                 Xdotool({"key", "Escape"});
+                 ++stepsDone;
+             }},
+        });
     form.OpenScene(path);
     // The keys go up after the walk, so no key stays down for the tests that follow.
     Xdotool({"keyup", "KP_0"});
     Xdotool({"keyup", "KP_5"});
 
-    EXPECT_EQ(stepsDone, 4);
+    EXPECT_EQ(stepsDone, 3);
 }
 
 }  // namespace

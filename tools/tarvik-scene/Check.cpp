@@ -1,13 +1,12 @@
 // tarvik-scene check: what a scene file does that its author may not mean.
 //
-// Two looks at the file: the model the reader loads, and the file's names as IniFile lists
-// them against the names the file holds (the listing limit hides those beyond 16384 bytes).
-// Warnings are lines "[section] key: text"; a final line counts them. A failed load is
-// reported with the section and key whose value failed; the warnings that need the whole
-// model are then left out.
+// Two looks at each file: the model the reader loads, and the file's names as IniFile holds
+// them, with their lines and without the listing limit that hides those beyond 16384 bytes.
+// Findings are lines "FILE:LINE: warning: [section] key: text"; a final line counts those of
+// all files. A failed load is an "error:" line naming the section and key whose value failed;
+// the warnings that need the whole model are then left out for that file.
 #include <algorithm>
-#include <cctype>
-#include <fstream>
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <set>
@@ -17,96 +16,82 @@
 #include "Options.h"
 #include "SceneLoad.h"
 #include "StartCheck.h"
+#include "WallChecks.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "scene/SceneReader.h"
+#include "scene/SceneSchema.h"
 #include "textures/TextureDecode.h"
 
 namespace {
 
-constexpr std::string_view Globals = "Globals";
-constexpr std::string_view Objekty = "Objekty";
+using namespace SceneSchema;
+
 // The settings' initial keyboard speed: the pace at which the start position is tried.
 constexpr double TrialKeySpeed = 10;
 
 struct Place {
     std::string section;
-    std::string key;  // empty when the whole section is meant
+    std::string key;                         // empty when the whole section is meant
+    std::optional<int> line = std::nullopt;  // for a name the lookups would not find
 };
 
+// The findings of one file, as editors and CI read them: "FILE:LINE: warning: text", with the
+// line of the key or section named (the section's when the key is missing, none when neither
+// is in the file).
 class Warnings {
   public:
+    Warnings(std::string path, const IniFile& ini) : path_(std::move(path)), ini_(ini) {}
+
     void Add(const Place& place, const std::string& text) {
-        std::cout << Line(place, text) << '\n';
+        std::cout << Line(place, "warning", text) << '\n';
         ++count_;
     }
-    static std::string Line(const Place& place, const std::string& text) {
-        return "[" + place.section + "]" + (place.key.empty() ? "" : " " + place.key) + ": " + text;
+    void Fail(const std::optional<Place>& place, const std::string& text) {
+        std::cout << (place ? Line(*place, "error", text) : path_ + ": error: " + text) << '\n';
     }
     int Count() const { return count_; }
 
   private:
+    std::string Line(const Place& place, std::string_view kind, const std::string& text) const {
+        std::optional<int> line = place.line;
+        if (!line && !place.key.empty()) line = ini_.KeyLine(place.section, place.key);
+        if (!line) line = ini_.SectionLine(place.section);
+        std::string out = path_ + (line ? ":" + std::to_string(*line) : "") + ": ";
+        out.append(kind).append(": [").append(place.section).append("]");
+        if (!place.key.empty()) out += " " + place.key;
+        return out + ": " + text;
+    }
+
+    std::string path_;
+    const IniFile& ini_;
     int count_ = 0;
 };
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+// A length worked out from the file's numbers, without the last digits of rounding.
+std::string Length(double value) {
+    return ShortestNumber(std::round(value * 1e9) / 1e9);
 }
 
 std::string Vertex(const TVertex& v) {
     return "(" + ShortestNumber(v.x) + " " + ShortestNumber(v.y) + " " + ShortestNumber(v.z) + ")";
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+bool IsWallOrBox(std::string_view key) {
+    return key.starts_with(Box.prefix) || key.starts_with(Wall.prefix);
 }
 
 // ---------------------------------------------------------------------------------------------
-// The names the file holds, read as IniFile reads lines but without the listing limit.
-
-struct FileNames {
-    std::vector<std::string> sections;    // every section line, in file order
-    std::vector<std::string> objectKeys;  // the keys of the first "Objekty" section
-    int objektySections = 0;
-};
-
-std::string_view Trim(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
-}
-
-FileNames ReadFileNames(const std::string& path) {
-    std::ifstream in(NativePath(path), std::ios::binary);
-    FileNames names;
-    bool inObjekty = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string_view trimmed = Trim(line);
-        const std::size_t close = trimmed.find(']');
-        if (trimmed.starts_with('[') && close != std::string_view::npos) {
-            const std::string name(Trim(trimmed.substr(1, close - 1)));
-            names.sections.push_back(name);
-            inObjekty = EqualNoCase(name, Objekty) && names.objektySections++ == 0;
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!inObjekty || equals == std::string::npos) continue;
-        const std::string_view key = Trim(std::string_view(line).substr(0, equals));
-        if (!key.empty()) names.objectKeys.emplace_back(key);
-    }
-    return names;
-}
+// Names: what the reader does not take for what the author may have meant.
 
 // Names past the listing limit: those not listed, and the last listed one when it was cut.
 template <typename Report>
-void CheckListing(const std::vector<std::string>& listed, const std::vector<std::string>& held,
+void CheckListing(const std::vector<std::string>& listed, const std::vector<IniName>& held,
                   Report report) {
-    if (!listed.empty() && listed.size() <= held.size() && listed.back() != held[listed.size() - 1])
+    if (!listed.empty() && listed.size() <= held.size() &&
+        listed.back() != held[listed.size() - 1].name)
         report(held[listed.size() - 1],
                "cut short to " + Quoted(listed.back()) +
                    " by the 16384-byte name listing: looked up under that name");
@@ -114,34 +99,44 @@ void CheckListing(const std::vector<std::string>& listed, const std::vector<std:
         report(held[i], "beyond the 16384-byte name listing: never read");
 }
 
-void CheckNames(const IniFile& ini, const FileNames& names, Warnings& warnings) {
-    for (const std::string& section : names.sections) {
-        if (section.starts_with('M'))
-            warnings.Add({section, ""},
+void CheckSectionNames(const std::vector<IniName>& sections, Warnings& warnings) {
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const IniName& section = sections[i];
+        const Place place{std::string(section.name), "", section.line};
+        if (section.name.starts_with('M'))
+            warnings.Add(place,
                          "the name begins with \"M\": not a material (material sections begin "
                          "with a lowercase \"m\")");
+        const auto first = std::find_if(
+            sections.begin(), sections.begin() + long(i),
+            [&](const IniName& earlier) { return EqualNoCase(earlier.name, section.name); });
+        if (first != sections.begin() + long(i))
+            warnings.Add(place, "the section appears again (first on line " +
+                                    std::to_string(first->line) +
+                                    "): only the keys of the first are read");
     }
-    if (names.objektySections > 1)
-        warnings.Add({std::string(Objekty), ""}, "the section appears " +
-                                                     std::to_string(names.objektySections) +
-                                                     " times: only the keys of the first are read");
+}
 
-    CheckListing(ini.SectionNames(), names.sections,
-                 [&](const std::string& section, const std::string& text) {
-                     if (section.starts_with('m')) warnings.Add({section, ""}, "material " + text);
-                 });
-    CheckListing(ini.KeyNames(Objekty), names.objectKeys,
-                 [&](const std::string& key, const std::string& text) {
-                     warnings.Add({std::string(Objekty), key}, "object " + text);
+void CheckNames(const IniFile& ini, Warnings& warnings) {
+    const std::vector<IniName> sections = ini.AllSectionNames();
+    CheckSectionNames(sections, warnings);
+
+    CheckListing(
+        ini.SectionNames(), sections, [&](const IniName& section, const std::string& text) {
+            if (IsMaterialSection(section.name))
+                warnings.Add({std::string(section.name), "", section.line}, "material " + text);
+        });
+    const std::string objects(Objects);
+    CheckListing(ini.KeyNames(Objects), ini.AllKeyNames(Objects),
+                 [&](const IniName& key, const std::string& text) {
+                     warnings.Add({objects, std::string(key.name), key.line}, "object " + text);
                  });
 
-    for (const std::string& key : ini.KeyNames(Objekty)) {
-        if (key.starts_with('k') || key.starts_with('o')) continue;
-        if (ini.ReadString(Objekty, key, "").empty()) continue;
-        const std::string first(1, key.front());
-        warnings.Add({std::string(Objekty), key},
-                     "the key begins with " + Quoted(first) +
-                         ", neither \"k\" (box) nor \"o\" (wall): the object is ignored");
+    for (const std::string& key : ini.KeyNames(Objects)) {
+        if (IsWallOrBox(key) || ini.ReadValue(Objects, key, "").empty()) continue;
+        warnings.Add({objects, key}, "the key begins with " + Quoted(key.substr(0, 1)) +
+                                         ", neither \"k\" (box) nor \"o\" (wall): the object is "
+                                         "ignored");
     }
 }
 
@@ -149,9 +144,9 @@ void CheckNames(const IniFile& ini, const FileNames& names, Warnings& warnings) 
 // Where a load failed: the values taken in the reader's order, each with as many numbers as
 // the reader takes of it, until one of them fails.
 
-bool TakeFails(const std::string& value, int count) {
+bool TakeFails(std::string_view value, int count) {
     try {
-        NumberList numbers(value);
+        NumberList numbers = NumberList::Over(value);
         for (int i = 0; i < count; ++i) numbers.Next();
         return false;
     } catch (const AppError&) {
@@ -160,29 +155,22 @@ bool TakeFails(const std::string& value, int count) {
 }
 
 std::optional<Place> FailedValue(const IniFile& ini) {
-    const struct {
-        const char* key;
-        const char* def;
-        int count;
-    } globals[] = {{"Meritko", "1", 1},   {"Vyska", "0.9", 1},    {"Skrceni", "0.3", 1},
-                   {"Start", "0 0 0", 3}, {"Natoceni", "0 0", 2}, {"Vyskok", "0.01", 1}};
-    for (const auto& global : globals)
-        if (TakeFails(ini.ReadString(Globals, global.key, global.def), global.count))
-            return Place{std::string(Globals), global.key};
-
-    for (const std::string& section : ini.SectionNames()) {
-        if (!section.starts_with('m')) continue;
-        const std::string width = ini.ReadString(section, "SirkaNa1", "1");
-        if (TakeFails(width, 2)) return Place{section, "SirkaNa1"};
-        if (TakeFails(width + " " + ini.ReadString(section, "VyskaNa1", "1"), 2))
-            return Place{section, "VyskaNa1"};
+    for (const TSchemaKey& key : GlobalKeys) {
+        if (key.kind != TValueKind::Numbers) continue;
+        if (TakeFails(ini.ReadValue(Globals, key.name, key.def), key.numbers))
+            return Place{std::string(Globals), std::string(key.name)};
     }
-    for (const std::string& key : ini.KeyNames(Objekty)) {
-        const bool wallOrBox = key.starts_with('k') || key.starts_with('o');
-        // A box takes 13 numbers (material, corner, sizes, six flags), a wall 13 (material,
-        // four corners); any other key only its material number.
-        if (TakeFails(ini.ReadString(Objekty, key, ""), wallOrBox ? 13 : 1))
-            return Place{std::string(Objekty), key};
+    for (const std::string& section : ini.SectionNames()) {
+        if (!IsMaterialSection(section)) continue;
+        const std::string_view width = ini.ReadValue(section, SirkaNa1.name, SirkaNa1.def);
+        const std::string_view height = ini.ReadValue(section, VyskaNa1.name, VyskaNa1.def);
+        if (TakeFails(width, SirkaNa1.numbers)) return Place{section, std::string(SirkaNa1.name)};
+        if (TakeFails(TilingText(width, height), VyskaNa1.numbers))
+            return Place{section, std::string(VyskaNa1.name)};
+    }
+    for (const std::string& key : ini.KeyNames(Objects)) {
+        if (TakeFails(ini.ReadValue(Objects, key, ""), ObjectNumbers(key)))
+            return Place{std::string(Objects), key};
     }
     return std::nullopt;
 }
@@ -198,22 +186,22 @@ struct MaterialSection {
 };
 
 // The material sections the reader reads, in its order, with the texture file it builds.
-std::vector<MaterialSection> MaterialSections(const IniFile& ini) {
-    const std::string folder = TextureFolder(ini);
+std::vector<MaterialSection> MaterialSections(const IniFile& ini, const std::string& path) {
+    const TTextureFolder folder = TextureFolder(ini, path);
     std::vector<MaterialSection> sections;
     for (const std::string& section : ini.SectionNames()) {
-        if (!section.starts_with('m')) continue;
-        const std::string fileName = folder + ReplaceAll(ini.ReadString(section, "Soubor", "x"),
-                                                         "%e%", ExecutableFolderNoSlash());
+        if (!IsMaterialSection(section)) continue;
+        const std::string fileName =
+            TextureFilePath(folder, ini.ReadValue(section, Soubor.name, Soubor.def));
         sections.push_back(
-            {section, fileName, ini.ReadInt(section, "ID", 0), FileExists(fileName)});
+            {section, fileName, ini.ReadInt(section, ID.name, 0), FileExists(fileName)});
     }
     return sections;
 }
 
 void CheckTexture(const MaterialSection& section, const TextureOutcome& outcome,
                   Warnings& warnings) {
-    const Place place{section.section, "Soubor"};
+    const Place place{section.section, std::string(Soubor.name)};
     if (outcome.messageText) {
         warnings.Add(place, "texture " + Quoted(section.fileName) +
                                 " not read: " + outcome.messageCaption.value_or("") + ": " +
@@ -234,10 +222,10 @@ std::set<int64_t> CheckMaterials(const SceneLoad& load,
     std::size_t material = 0;  // the index in Materials of the next section whose file exists
     for (const MaterialSection& section : sections) {
         if (!section.exists) {
-            warnings.Add({section.section, "Soubor"}, "texture file " + Quoted(section.fileName) +
-                                                          " not found: the material (ID " +
-                                                          std::to_string(section.id) +
-                                                          ") is left out");
+            warnings.Add({section.section, std::string(Soubor.name)},
+                         "texture file " + Quoted(section.fileName) +
+                             " not found: the material (ID " + std::to_string(section.id) +
+                             ") is left out");
             leftOut.insert(section.id);
             continue;
         }
@@ -246,46 +234,131 @@ std::set<int64_t> CheckMaterials(const SceneLoad& load,
         ++material;
         const auto [first, added] = firstWithId.try_emplace(section.id, section.section);
         if (!added)
-            warnings.Add({section.section, "ID"}, "material ID " + std::to_string(section.id) +
-                                                      " is taken by [" + first->second +
-                                                      "] already: walls use that one");
+            warnings.Add({section.section, std::string(ID.name)},
+                         "material ID " + std::to_string(section.id) + " is taken by [" +
+                             first->second + "] already: walls use that one");
     }
     return leftOut;
 }
 
+// Transparent walls write depth, and materials are drawn in list order: the walls of an opaque
+// material drawn later are hidden wherever a transparent wall lies in front of them.
+void CheckDrawingOrder(const SceneLoad& load, const std::vector<MaterialSection>& sections,
+                       Warnings& warnings) {
+    std::vector<const MaterialSection*> loaded;  // beside Materials, index for index
+    for (const MaterialSection& section : sections)
+        if (section.exists) loaded.push_back(&section);
+    const auto& materials = load.scene.Materials;
+    if (loaded.size() != materials.size()) return;
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        if (!materials[i].Transparent) continue;
+        const auto opaque = std::find_if(materials.begin() + long(i), materials.end(),
+                                         [](const TMaterial& m) { return !m.Transparent; });
+        if (opaque == materials.end()) continue;
+        const std::string& later = loaded[std::size_t(opaque - materials.begin())]->section;
+        warnings.Add({loaded[i]->section, std::string(Pruhledny.name)},
+                     "transparent, but listed before the opaque [" + later + "]: walls of [" +
+                         later +
+                         "] behind its walls are hidden there (the background shows "
+                         "through instead); list transparent materials last");
+    }
+}
+
 // The object key of a wall: box faces are named by their key and the face's digit.
 std::string ObjectKey(const TZed& wall) {
-    if (wall.Name.starts_with('k')) return wall.Name.substr(0, wall.Name.size() - 1);
+    if (wall.Name.starts_with(Box.prefix)) return wall.Name.substr(0, wall.Name.size() - 1);
     return wall.Name;
 }
 
-void CheckWalls(const IniFile& ini, const SceneLoad& load, const std::set<int64_t>& leftOut,
-                Warnings& warnings) {
-    const std::string objekty(Objekty);
-    for (const std::string& key : ini.KeyNames(Objekty)) {
-        if (!key.starts_with('k') && !key.starts_with('o')) continue;
-        const std::string value = ini.ReadString(Objekty, key, "");
-        if (value.empty()) continue;
-        const int64_t number = RoundHalfEven(NumberList(value).Next());
+Place WallPlace(const TZed& wall) {
+    return {std::string(Objects), ObjectKey(wall)};
+}
+
+// "the wall", or "face k12" of a box.
+std::string Subject(const TZed& wall) {
+    return wall.Name == ObjectKey(wall) ? "the wall" : "face " + wall.Name;
+}
+
+// The object a wall belongs to, named as the findings name theirs: "[Objekty] k1".
+std::string ObjectName(const TZed& wall) {
+    return "[" + std::string(Objects) + "] " + ObjectKey(wall);
+}
+
+// Another wall: "[Objekty] o1", or "[Objekty] k1 face k12" for a box face.
+std::string Other(const TZed& wall) {
+    return wall.Name == ObjectKey(wall) ? ObjectName(wall)
+                                        : ObjectName(wall) + " face " + wall.Name;
+}
+
+void CheckMaterialNumbers(const IniFile& ini, const SceneLoad& load,
+                          const std::set<int64_t>& leftOut, Warnings& warnings) {
+    for (const IniValue& object : ini.ListedValues(Objects)) {
+        if (!IsWallOrBox(object.name) || object.value.empty()) continue;
+        const int64_t number = RoundHalfEven(NumberList::Over(object.value).Next());
         if (FindMaterial(load.scene, number)) continue;
         const std::string why = leftOut.count(number) ? " (its texture file is missing)" : "";
-        warnings.Add({objekty, key}, "material " + std::to_string(number) + " matches no material" +
-                                         why + ": the object is neither drawn nor solid");
+        warnings.Add({std::string(Objects), object.name},
+                     "material " + std::to_string(number) + " matches no material" + why +
+                         ": the object is neither drawn nor solid");
     }
-    for (const TZed& wall : load.scene.Walls) {
+}
+
+void CheckWallShapes(const TScene& scene, Warnings& warnings) {
+    for (const TZed& wall : scene.Walls) {
         if (wall.Plane != PlaneNone || !wall.Material || wall.Material->Passable) continue;
-        const std::string key = ObjectKey(wall);
-        warnings.Add({objekty, key}, (key == wall.Name ? "the wall" : "face " + wall.Name) +
-                                         " lies in no axis plane: drawn, but it stops nothing");
+        warnings.Add(WallPlace(wall),
+                     Subject(wall) + " lies in no axis plane: drawn, but it stops nothing");
+    }
+    for (const std::size_t i : DegenerateWalls(scene)) {
+        const TZed& wall = scene.Walls[i];
+        const bool stops = wall.Material && !wall.Material->Passable && wall.Plane != PlaneNone;
+        warnings.Add(WallPlace(wall), Subject(wall) +
+                                          " has no area (its corners repeat or lie on one "
+                                          "line): drawn as nothing" +
+                                          (stops ? ", yet it can stop the walker" : ""));
+    }
+}
+
+// Walls that the depth test cannot tell apart: the same corners, or one plane shared by two
+// materials.
+void CheckFlicker(const TScene& scene, Warnings& warnings) {
+    for (const TWallPair& pair : IdenticalWalls(scene)) {
+        const TZed& wall = scene.Walls[pair.later];
+        warnings.Add(WallPlace(wall),
+                     Subject(wall) + " has the same four corners as " +
+                         Other(scene.Walls[pair.first]) +
+                         ": drawn twice in one place, the two flicker where they differ");
+    }
+    for (const TWallPair& pair : OverlappingWalls(scene)) {
+        const TZed& wall = scene.Walls[pair.later];
+        warnings.Add(WallPlace(wall), Subject(wall) + " overlaps " +
+                                          Other(scene.Walls[pair.first]) +
+                                          " in the same plane with another material: the two "
+                                          "flicker where they overlap");
     }
 }
 
 void CheckStartPosition(const TScene& scene, Warnings& warnings) {
-    const StartReport report = CheckStart(scene, TrialKeySpeed);
-    const Place place{std::string(Globals), "Start"};
+    const Place place{std::string(Globals), std::string(Start.name)};
     const std::string where = "the start position " + Vertex(scene.StartPos);
+    if (const auto box = BoxAroundStart(scene)) {
+        warnings.Add(place, where + " lies inside the closed box " +
+                                ObjectName(scene.Walls[box->faces.front()]) +
+                                ": its sides and top stop the walker, who can never leave it");
+    }
+    const StartReport report = CheckStart(scene, TrialKeySpeed);
+    const auto ceiling = LowCeilingAboveStart(scene);
     if (!report.settled) {
         warnings.Add(place, "no floor under " + where + ": the walker falls without end");
+    } else if (ceiling) {
+        const bool crouching = ceiling->height > scene.CrouchHeight;
+        warnings.Add(
+            place, "a ceiling, " + Other(scene.Walls[ceiling->wall]) + ", lies " +
+                       Length(ceiling->height) + " above the feet at " + where +
+                       ", lower than the standing eye height " + ShortestNumber(scene.StandHeight) +
+                       (crouching ? ": the walker must crouch before he can move"
+                                  : " and the crouching one " + ShortestNumber(scene.CrouchHeight) +
+                                        ": the walker can never move"));
     } else if (!report.canMove) {
         warnings.Add(place, "the walker cannot move from " + where +
                                 ": every step is taken back (a floor lies at most 0.1 below "
@@ -293,28 +366,35 @@ void CheckStartPosition(const TScene& scene, Warnings& warnings) {
     }
 }
 
+// The findings of one file; false when it is missing or fails to load.
+bool CheckFile(const std::string& path, int& count) {
+    if (ReportMissingFile(path.c_str())) return false;
+    const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
+    Warnings warnings(path, load.ini);
+    if (load.error) warnings.Fail(FailedValue(load.ini), "load fails: " + *load.error);
+    CheckNames(load.ini, warnings);
+    if (!load.error) {
+        const std::vector<MaterialSection> sections = MaterialSections(load.ini, path);
+        const std::set<int64_t> leftOut = CheckMaterials(load, sections, warnings);
+        CheckDrawingOrder(load, sections, warnings);
+        CheckMaterialNumbers(load.ini, load, leftOut, warnings);
+        CheckWallShapes(load.scene, warnings);
+        CheckFlicker(load.scene, warnings);
+        CheckStartPosition(load.scene, warnings);
+    }
+    count += warnings.Count();
+    return !load.error;
+}
+
 }  // namespace
 
 int RunCheck(std::span<char* const> args) {
     Arguments arguments(args);
-    const std::string path = arguments.TakeOperand("FILE");
+    const std::vector<std::string> paths = arguments.TakeOperands("FILE");
     arguments.ExpectEnd();
-    if (const int missing = ReportMissingFile(path.c_str())) return missing;
-
-    const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
-    const IniFile ini = IniFile::Load(path);
-    Warnings warnings;
-    if (load.error) {
-        const auto place = FailedValue(ini);
-        const std::string text = "load fails: " + *load.error;
-        std::cout << (place ? Warnings::Line(*place, text) : text) << '\n';
-    }
-    CheckNames(ini, ReadFileNames(path), warnings);
-    if (!load.error) {
-        const std::set<int64_t> leftOut = CheckMaterials(load, MaterialSections(ini), warnings);
-        CheckWalls(ini, load, leftOut, warnings);
-        CheckStartPosition(load.scene, warnings);
-    }
-    std::cout << warnings.Count() << (warnings.Count() == 1 ? " warning" : " warnings") << '\n';
-    return load.error ? 1 : 0;
+    int count = 0;
+    bool allLoaded = true;
+    for (const std::string& path : paths) allLoaded = CheckFile(path, count) && allLoaded;
+    std::cout << count << (count == 1 ? " warning" : " warnings") << '\n';
+    return allLoaded ? 0 : 1;
 }

@@ -13,6 +13,8 @@ int RunDump(std::span<char* const> args);
 int RunRender(char* argv0, std::span<char* const> args);
 int RunWalk(std::span<char* const> args);
 int RunBench(char* argv0, std::span<char* const> args);
+// map draws offscreen and needs no display.
+int RunMap(char* argv0, std::span<char* const> args);
 
 // The exit status and message for a scene file that does not exist; 0 when it does.
 int ReportMissingFile(const char* path);

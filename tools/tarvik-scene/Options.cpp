@@ -23,6 +23,14 @@ std::string Arguments::TakeOperand(std::string_view what) {
     return operand;
 }
 
+std::vector<std::string> Arguments::TakeOperands(std::string_view what) {
+    std::vector<std::string> operands{TakeOperand(what)};
+    while (std::any_of(words_.begin(), words_.end(),
+                       [](const std::string& word) { return !word.starts_with("--"); }))
+        operands.push_back(TakeOperand(what));
+    return operands;
+}
+
 bool Arguments::TakeFlag(std::string_view name) {
     const auto found = std::find(words_.begin(), words_.end(), name);
     if (found == words_.end()) return false;

@@ -2,6 +2,9 @@
 //
 // Owns the parsing of words into numbers and sizes; a word that does not parse is a usage
 // error (UsageError), which main reports with the usage text. Does not read files.
+// Hand-written rather than QCommandLineParser: options here take several values ("--feet X Y
+// Z", "--mouse" four), and those values may be negative numbers, which that parser's
+// one-value options would read as options of their own.
 #pragma once
 
 #include <optional>
@@ -28,6 +31,8 @@ class Arguments {
 
     // The next word that is not an option; UsageError when there is none.
     std::string TakeOperand(std::string_view what);
+    // Every word left that is not an option, at least one; UsageError when there is none.
+    std::vector<std::string> TakeOperands(std::string_view what);
     // Removes the option and returns true when it is present (anywhere).
     bool TakeFlag(std::string_view name);
     // Removes the option with its count values and returns them, or nothing when absent.

@@ -3,6 +3,8 @@
 // The frame is drawn offscreen, into a framebuffer object of a context on an offscreen surface,
 // with the window's fixed GL state, projection, textures and display lists. The position
 // overlay is not drawn: it is not part of the scene. Needs an X display (Xvfb will do).
+#include <GL/gl.h>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QOffscreenSurface>
@@ -52,6 +54,17 @@ TWalker WalkerFor(const RenderRequest& request, const TScene& scene) {
     return walker;
 }
 
+// The colour buffer exactly as the window shows it. The frame's alpha (0 where nothing was
+// drawn, partial under a blended wall) is not read: taken as premultiplied alpha, as the
+// framebuffer object's own picture takes it, it would divide the colours.
+QImage ReadColourBuffer(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    // The picture's rows begin on 4-byte boundaries, as GL packs them by default.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.bits());
+    return image.mirrored();  // GL's rows run bottom up
+}
+
 }  // namespace
 
 int RunRender(char* argv0, std::span<char* const> args) {
@@ -93,9 +106,7 @@ int RunRender(char* argv0, std::span<char* const> args) {
     RenderFrame(WalkerFor(request, scene), scene);
     glFinish();
 
-    // The window shows colour only: the alpha left in the frame (0 where nothing was drawn)
-    // must not make the picture transparent.
-    const QImage image = frame.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = ReadColourBuffer(request.size.width, request.size.height);
     frame.release();
     context.doneCurrent();
     if (!image.save(QString::fromStdString(request.imagePath), "PNG")) {

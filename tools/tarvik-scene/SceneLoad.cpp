@@ -3,8 +3,8 @@
 
 #include "platform/Errors.h"
 #include "platform/Messages.h"
-#include "platform/Paths.h"
 #include "scene/SceneReader.h"
+#include "scene/SceneSchema.h"
 #include "textures/TextureDecode.h"
 
 namespace {
@@ -17,12 +17,31 @@ std::array<int, 4> Texel(const TextureImage& image, int x, int y) {
     return rgba;
 }
 
+std::array<int, 4> MeanTexel(const TextureImage& image) {
+    std::array<uint64_t, 4> sums{};
+    uint64_t count = 0;
+    const std::size_t rowBytes = std::size_t(image.width) * std::size_t(image.components);
+    for (int y = 0; y < image.height; ++y) {
+        const std::size_t start = std::size_t(y) * image.RowStride();
+        if (start + rowBytes > image.pixels.size()) break;  // as Texel: never past the buffer
+        const uint8_t* row = image.pixels.data() + start;
+        for (std::size_t at = 0; at < rowBytes; at += std::size_t(image.components))
+            for (int c = 0; c < image.components; ++c) sums[c] += row[at + std::size_t(c)];
+        count += uint64_t(image.width);
+    }
+    if (count == 0) return {255, 255, 255, 255};
+    std::array<int, 4> mean{0, 0, 0, 255};
+    for (int c = 0; c < image.components; ++c) mean[c] = int((sums[c] + count / 2) / count);
+    return mean;
+}
+
 TextureOutcome::Image Summarise(const TextureImage& image) {
     TextureOutcome::Image summary{image.width, image.height, image.components, {}};
     if (image.width == 0 || image.height == 0) return summary;
     const int right = image.width - 1, top = image.height - 1;
     summary.corners = {Texel(image, 0, 0), Texel(image, right, 0), Texel(image, 0, top),
                        Texel(image, right, top)};
+    summary.mean = MeanTexel(image);
     return summary;
 }
 
@@ -45,16 +64,12 @@ SceneLoad LoadSceneWithoutGL(const std::string& path, ReaderMessages messages) {
             texture = uint32_t(load.textures.size());
         }
     };
+    load.ini = IniFile::Load(path);
     try {
-        LoadScene(load.scene, path, decodeOnly);
+        ReadScene(load.scene, load.ini, path, decodeOnly);
     } catch (const AppError& failure) {
         load.error = failure.what();
     }
-    load.textureDir = TextureFolder(IniFile::Load(path));
+    load.textureDir = ResolvedTextureFolder(TextureFolder(load.ini, path));
     return load;
-}
-
-std::string TextureFolder(const IniFile& ini) {
-    return ReplaceAll(ini.ReadString("Globals", "TexturyDir", ExecutableFolder()), "%e%",
-                      ExecutableFolderNoSlash());
 }

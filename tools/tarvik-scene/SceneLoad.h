@@ -24,6 +24,9 @@ struct TextureOutcome {
         // RGBA of the buffer's texels (0, 0), (W-1, 0), (0, H-1), (W-1, H-1); alpha 255 for
         // three components. Empty when a side is 0.
         std::vector<std::array<int, 4>> corners;
+        // The mean RGBA over all texels, rounded; alpha 255 for three components, and all
+        // 255 (white, as untextured walls are drawn) when a side is 0.
+        std::array<int, 4> mean{255, 255, 255, 255};
     };
     std::optional<Image> image;
     std::optional<std::string> messageText;
@@ -37,6 +40,7 @@ enum class ReaderMessages {
 };
 
 struct SceneLoad {
+    IniFile ini;  // the scene file as read
     TScene scene;
     std::string textureDir;                // the texture folder as the reader builds it
     std::optional<std::string> error;      // the message of a load that failed
@@ -44,7 +48,3 @@ struct SceneLoad {
 };
 
 SceneLoad LoadSceneWithoutGL(const std::string& path, ReaderMessages messages);
-
-// The texture folder of a scene: "TexturyDir" of "Globals" with "%e%" replaced, as the reader
-// reads it.
-std::string TextureFolder(const IniFile& ini);
