@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "scene/SceneDrawing.h"
 #include "scene/SceneReader.h"
+#include "scene/Walker.h"
 #include "scene/uScena.h"
 #include "support/GLTestWindow.h"
 #include "support/TestSupport.h"
@@ -22,7 +23,7 @@
 #include "textures/GluReference.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
-#include "window/fScene.h"
+#include "window/GLBackend.h"
 
 namespace {
 
@@ -214,12 +215,8 @@ std::vector<uint8_t> DemoFrame(const TextureLoader& loader, int size) {
     SetFixedGLState();
     CompileScene(scene);
     SetProjection(size, size);
-    TCamera camera;
-    camera.PosX = -scene.StartPos.x, camera.PosY = -scene.StartPos.y;
-    camera.PosZ = -scene.StartPos.z;
-    camera.UhelX = scene.StartPitch, camera.UhelY = scene.StartYaw;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    RenderFrame(camera, scene);
+    RenderFrame(WalkerAtStart(scene, 0), scene);
     glFinish();
     std::vector<uint8_t> frame(std::size_t(size * size * 4));
     glReadBuffer(GL_BACK);
