@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include "Check.h"
 #include "Commands.h"
 #include "Json.h"
 #include "Options.h"
@@ -37,17 +38,14 @@ struct Place {
 
 class Warnings {
   public:
-    void Add(const Place& place, const std::string& text) {
-        std::cout << Line(place, text) << '\n';
-        ++count_;
-    }
+    void Add(const Place& place, const std::string& text) { lines_.push_back(Line(place, text)); }
     static std::string Line(const Place& place, const std::string& text) {
         return "[" + place.section + "]" + (place.key.empty() ? "" : " " + place.key) + ": " + text;
     }
-    int Count() const { return count_; }
+    std::vector<std::string> Take() { return std::move(lines_); }
 
   private:
-    int count_ = 0;
+    std::vector<std::string> lines_;
 };
 
 std::string Quoted(const std::string& text) {
@@ -295,19 +293,15 @@ void CheckStartPosition(const TScene& scene, Warnings& warnings) {
 
 }  // namespace
 
-int RunCheck(std::span<char* const> args) {
-    Arguments arguments(args);
-    const std::string path = arguments.TakeOperand("FILE");
-    arguments.ExpectEnd();
-    if (const int missing = ReportMissingFile(path.c_str())) return missing;
-
+SceneFindings FindSceneProblems(const std::string& path) {
     const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
     const IniFile ini = IniFile::Load(path);
+    SceneFindings findings;
     Warnings warnings;
     if (load.error) {
         const auto place = FailedValue(ini);
         const std::string text = "load fails: " + *load.error;
-        std::cout << (place ? Warnings::Line(*place, text) : text) << '\n';
+        findings.loadFailure = place ? Warnings::Line(*place, text) : text;
     }
     CheckNames(ini, ReadFileNames(path), warnings);
     if (!load.error) {
@@ -315,6 +309,20 @@ int RunCheck(std::span<char* const> args) {
         CheckWalls(ini, load, leftOut, warnings);
         CheckStartPosition(load.scene, warnings);
     }
-    std::cout << warnings.Count() << (warnings.Count() == 1 ? " warning" : " warnings") << '\n';
-    return load.error ? 1 : 0;
+    findings.warnings = warnings.Take();
+    return findings;
+}
+
+int RunCheck(std::span<char* const> args) {
+    Arguments arguments(args);
+    const std::string path = arguments.TakeOperand("FILE");
+    arguments.ExpectEnd();
+    if (const int missing = ReportMissingFile(path.c_str())) return missing;
+
+    const SceneFindings findings = FindSceneProblems(path);
+    if (findings.loadFailure) std::cout << *findings.loadFailure << '\n';
+    for (const std::string& line : findings.warnings) std::cout << line << '\n';
+    const std::size_t count = findings.warnings.size();
+    std::cout << count << (count == 1 ? " warning" : " warnings") << '\n';
+    return findings.loadFailure ? 1 : 0;
 }

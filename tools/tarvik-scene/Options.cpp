@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
+
+#include "Commands.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -69,4 +73,10 @@ WindowSize ParseSize(std::string_view word) {
     if (x == std::string_view::npos) throw UsageError("a size is written WxH, as 640x480");
     return {ParseInteger(word.substr(0, x), 1, MaxSide),
             ParseInteger(word.substr(x + 1), 1, MaxSide)};
+}
+
+int ReportMissingFile(const char* path) {
+    if (FileExists(path)) return 0;
+    std::cerr << "tarvik-scene: " << path << ": no such file\n";
+    return 1;
 }

@@ -10,7 +10,6 @@
 
 #include "Commands.h"
 #include "Options.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -21,17 +20,13 @@ constexpr const char* Usage =
     "       tarvik-scene walk FILE [--keyspeed N] [--mouse SENSX SENSY INVX INVY] [--size WxH]\n"
     "       tarvik-scene bench FILE [--size WxH] [--frames N]\n"
     "       tarvik-scene map FILE OUT.png|OUT.svg [--size WxH]\n"
+    "       tarvik-scene view FILE [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
+    "                         [--keyspeed N] [--mouse SENSX SENSY INVX INVY]\n"
     "walk reads commands from standard input, one a line: frames N, down CODE, up CODE,\n"
     "char C, mouse X Y. --keyspeed (1..40), --mouse sensitivities (0..40) and inversions\n"
     "(0 or 1) are the values of the settings dialog.\n";
 
 }  // namespace
-
-int ReportMissingFile(const char* path) {
-    if (FileExists(path)) return 0;
-    std::cerr << "tarvik-scene: " << path << ": no such file\n";
-    return 1;
-}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -47,6 +42,7 @@ int main(int argc, char** argv) {
         if (command == "walk") return RunWalk(args);
         if (command == "bench") return RunBench(argv[0], args);
         if (command == "map") return RunMap(argv[0], args);
+        if (command == "view") return RunView(argv[0], args);
         if (command == "--help" || command == "help") {
             std::cout << Usage;
             return 0;

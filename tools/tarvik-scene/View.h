@@ -1,0 +1,62 @@
+// tarvik-scene view: a scene in the program's own scene window, without the menu; with
+// --watch, loaded anew in place whenever the scene file or one of its textures changes.
+//
+// Owns the watching of those files, the coalescing of their changes into one reload, and the
+// line printed after each reload. Does not load, keep or draw the scene: the scene window
+// does, and keeps the walker where he is across a reload.
+//
+// Units: milliseconds for times.
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scene/uScena.h"
+
+// How long a burst of changes must be quiet before the scene is loaded anew: long enough for
+// an editor's save (write a new file, rename it over the old one) to be seen as one change.
+inline constexpr int CoalesceMs = 100;
+
+// Watches files for changes on disk, following a file that is replaced by renaming another
+// over it, and reports a burst of changes once, CoalesceMs after its last change.
+class TSceneWatch {
+  public:
+    explicit TSceneWatch(int coalesceMs = CoalesceMs);
+
+    // Watches these files and their folders from now on, instead of those watched before. A
+    // file that does not exist yet is watched for appearing; the files' present state is the
+    // one changes are measured from.
+    void Watch(const std::vector<std::string>& files);
+
+    // Called once per burst of changes, after it has been quiet for the coalescing time.
+    std::function<void()> onChange;
+
+  private:
+    struct Stamp {
+        bool exists = false;
+        std::filesystem::file_time_type time;
+        std::uintmax_t size = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp StampOf(const std::string& file);
+
+    void FolderChanged();
+    void BurstOver();
+    void Rewatch();
+
+    QFileSystemWatcher watcher_;
+    QTimer quiet_;
+    std::map<std::string, Stamp> stamps_;  // by absolute path
+};
+
+// The files a loaded scene reads: the scene file and its materials' texture files.
+std::vector<std::string> SceneFiles(const std::string& scenePath, const TScene& scene);
+
+// The line printed after a reload: its time, the scene's material and wall counts, and the
+// number of warnings check gives.
+std::string ReloadLine(double milliseconds, const TScene& scene, std::size_t warnings);
