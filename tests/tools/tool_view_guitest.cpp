@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 
@@ -14,80 +19,157 @@ namespace fs = std::filesystem;
 
 constexpr int DeadlineMs = 20000;
 
-struct CountedWatch {
-    TSceneWatch watch;
-    int changes = 0;
-    QElapsedTimer clock;
-    std::vector<qint64> changedAt;  // ms on clock
-
-    CountedWatch() {
-        clock.start();
-        watch.onChange = [this] {
-            ++changes;
-            changedAt.push_back(clock.elapsed());
-        };
-    }
-    bool WaitForChanges(int count) {
-        return QTest::qWaitFor([&] { return changes >= count; }, DeadlineMs);
-    }
-};
-
 // An editor's save: the new text into a file beside the old, renamed over it.
 void SaveByRename(const ScopedTempDir& dir, const std::string& name, const std::string& text) {
     dir.Write(name + ".new", text);
     fs::rename(dir.path() / (name + ".new"), dir.path() / name);
 }
 
-TEST(SceneWatch, EachWayOfSavingIsSeen) {
-    const struct {
-        const char* name;
-        std::function<void(const ScopedTempDir&)> save;
-    } saves[] = {
-        {"written in place", [](const ScopedTempDir& dir) { dir.Write("s.tvk", "[Globals]\n"); }},
-        {"renamed over", [](const ScopedTempDir& dir) { SaveByRename(dir, "s.tvk", "[G]\n"); }},
-        {"a watched texture that appears",
-         [](const ScopedTempDir& dir) { dir.Write("tex/new.bmp", WhiteBmp()); }},
-    };
-    for (const auto& save : saves) {
-        SCOPED_TRACE(save.name);
-        ScopedTempDir dir;
+// A watch of a scene file and of a texture that does not exist yet, counting its changes.
+class SceneWatchTest : public testing::Test {
+  protected:
+    void SetUp() override {
         dir.Write("s.tvk", "");
         fs::create_directories(dir.path() / "tex");
-        CountedWatch counted;
-        counted.watch.Watch({dir.folder() + "s.tvk", dir.folder() + "tex/new.bmp"});
-        save.save(dir);
-        EXPECT_TRUE(counted.WaitForChanges(1));
+        clock.start();
+        watch.onChange = [this] { changedAt.push_back(clock.elapsed()); };
+        watch.Watch({dir.folder() + "s.tvk", dir.folder() + "tex/new.bmp"});
     }
+    bool WaitForChanges(std::size_t count) {
+        return QTest::qWaitFor([&] { return changedAt.size() >= count; }, DeadlineMs);
+    }
+
+    ScopedTempDir dir;
+    TSceneWatch watch;
+    QElapsedTimer clock;
+    std::vector<qint64> changedAt;  // ms on clock
+};
+
+TEST_F(SceneWatchTest, WriteInPlaceIsSeen) {
+    dir.Write("s.tvk", "[Globals]\n");
+    EXPECT_TRUE(WaitForChanges(1));
+}
+
+TEST_F(SceneWatchTest, TextureThatAppearsIsSeen) {
+    dir.Write("tex/new.bmp", WhiteBmp());
+    EXPECT_TRUE(WaitForChanges(1));
 }
 
 // After a rename-over save the new file is the one watched: a second save is seen too.
-TEST(SceneWatch, FollowsTheFileThatARenameLeftInPlace) {
-    ScopedTempDir dir;
-    dir.Write("s.tvk", "");
-    CountedWatch counted;
-    counted.watch.Watch({dir.folder() + "s.tvk"});
+TEST_F(SceneWatchTest, RenameOverIsSeenAndTheNewFileFollowed) {
     SaveByRename(dir, "s.tvk", "[A]\n");
-    ASSERT_TRUE(counted.WaitForChanges(1));
+    ASSERT_TRUE(WaitForChanges(1));
     dir.Write("s.tvk", "[B]\n");
-    EXPECT_TRUE(counted.WaitForChanges(2));
+    EXPECT_TRUE(WaitForChanges(2));
 }
 
-// Many writes at once, as an editor that writes in pieces, make one change, reported no
+// Many writes at once, as from an editor that writes in pieces, make one change, reported no
 // sooner than the coalescing time after the last write.
-TEST(SceneWatch, BurstOfWritesIsOneChange) {
-    ScopedTempDir dir;
-    dir.Write("s.tvk", "");
-    CountedWatch counted;
-    counted.watch.Watch({dir.folder() + "s.tvk"});
+TEST_F(SceneWatchTest, BurstOfWritesIsOneChange) {
     for (int i = 0; i < 20; ++i) dir.Write("s.tvk", std::string(std::size_t(i), 'x'));
-    const qint64 lastWrite = counted.clock.elapsed();
-    ASSERT_TRUE(counted.WaitForChanges(1));
-    EXPECT_GE(counted.changedAt[0], lastWrite + CoalesceMs - 5);
+    const qint64 lastWrite = clock.elapsed();
+    ASSERT_TRUE(WaitForChanges(1));
+    EXPECT_GE(changedAt[0], lastWrite + CoalesceMs - 5);
     // A later save is a change of its own, and the burst left no second change behind it.
-    const qint64 laterSave = counted.clock.elapsed();
+    const qint64 laterSave = clock.elapsed();
     dir.Write("s.tvk", "[C]\n");
-    ASSERT_TRUE(counted.WaitForChanges(2));
-    EXPECT_GE(counted.changedAt[1], laterSave + CoalesceMs - 5);
+    ASSERT_TRUE(WaitForChanges(2));
+    EXPECT_GE(changedAt[1], laterSave + CoalesceMs - 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command, started as a separate program under the test's X display.
+
+QString Xdotool(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start("xdotool", arguments);
+    xdotool.waitForFinished(10000);
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+class ViewProcess {
+  public:
+    ~ViewProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // Starts the view and waits for its window.
+    testing::AssertionResult Start(const std::vector<std::string>& words) {
+        QStringList arguments{"view"};
+        for (const auto& word : words) arguments << QString::fromStdString(word);
+        process_.start(TARVIK_BINARY_DIR "/tarvik-scene", arguments);
+        if (!process_.waitForStarted()) return testing::AssertionFailure() << "not started";
+        (void)QTest::qWaitFor(
+            [&] {
+                window_ = Xdotool({"search", "--onlyvisible", "--name",
+                                   "^This program uses your OpenGL$"})
+                              .section('\n', 0, 0);
+                return !window_.isEmpty() || process_.state() == QProcess::NotRunning;
+            },
+            DeadlineMs);
+        if (window_.isEmpty())
+            return testing::AssertionFailure() << "no window; stderr: " << Err().toStdString();
+        return testing::AssertionSuccess();
+    }
+
+    // The colour at a point of the window, as the screen shows it.
+    QColor Pixel(double fractionX, double fractionY) {
+        QMap<QString, int> geometry;
+        for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window_}).split('\n'))
+            geometry[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return screen.pixelColor(geometry["X"] + int(geometry["WIDTH"] * fractionX),
+                                 geometry["Y"] + int(geometry["HEIGHT"] * fractionY));
+    }
+    bool WaitForPixel(double fractionX, double fractionY, QColor colour) {
+        return QTest::qWaitFor([&] { return Pixel(fractionX, fractionY) == colour; }, DeadlineMs);
+    }
+
+    void PressKeys(const QStringList& keys) {
+        Xdotool({"windowfocus", "--sync", window_});
+        Xdotool(QStringList{"key", "--delay", "80"} + keys);
+    }
+
+    // The exit status once the program has ended; -1 when it did not end.
+    int Finish() {
+        if (!process_.waitForFinished(DeadlineMs)) return -1;
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
+    QString Out() { return out_ += QString::fromUtf8(process_.readAllStandardOutput()); }
+    QString Err() { return err_ += QString::fromUtf8(process_.readAllStandardError()); }
+
+  private:
+    QProcess process_;
+    QString window_;
+    QString out_, err_;
+};
+
+// A wall across the view at z -3 in the texture "w.bmp".
+std::string WallScene(const ScopedTempDir& dir) {
+    dir.Write("w.bmp", WhiteBmp());
+    return dir.Write("s.tvk", "[Globals]\nTexturyDir=" + dir.folder() +
+                                  "\n[mW]\nID=1\nSoubor=w.bmp\n"
+                                  "[Objekty]\no1=1 -5 -5 -3 5 -5 -3 5 5 -3 -5 5 -3\n");
+}
+
+TEST(ViewCommand, ShowsTheSceneAndEscEndsIt) {
+    ScopedTempDir dir;
+    ViewProcess view;
+    ASSERT_TRUE(view.Start({WallScene(dir), "--size", "160x120"}));
+    EXPECT_TRUE(view.WaitForPixel(0.5, 0.75, Qt::white));
+    view.PressKeys({"Escape"});
+    EXPECT_EQ(view.Finish(), 0) << view.Err().toStdString();
+}
+
+TEST(ViewCommand, SceneThatFailsToLoadNamesTheKey) {
+    ScopedTempDir dir;
+    const std::string scene = dir.Write("s.tvk", "[Objekty]\no1=1 0 0 x\n");
+    const ToolResult result = RunTool(dir, {"view", scene});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("[Objekty] o1: load fails: 'x'"), std::string::npos) << result.err;
 }
 
 }  // namespace
