@@ -33,13 +33,11 @@ TScene MakeBoxField(int wallCount) {
 }
 
 // A walker standing on the floor in an aisle, walking forward along -z.
-TCamera WalkerInAisle() {
-    TCamera camera;
-    camera.PosX = 1.0;  // feet at x = -1, between the columns of boxes
-    camera.PosY = -0.1003;
-    camera.PosZ = 0;
-    camera.KeyFlags = KeyForward;
-    return camera;
+TWalker WalkerInAisle(const TScene& scene) {
+    TWalker walker = WalkerAtStart(scene, RestingFallStep);
+    PlaceFeet(walker, {-1.0, 0.1003, 0});  // between the columns of boxes
+    walker.KeyFlags = KeyForward;
+    return walker;
 }
 
 // Second argument: 1 when the crouch key was just let go, so the frame also tests every wall
@@ -47,15 +45,13 @@ TCamera WalkerInAisle() {
 void BM_WalkForward(benchmark::State& state) {
     TScene scene = MakeBoxField(static_cast<int>(state.range(0)));
     const bool standUp = state.range(1) != 0;
-    const TCamera start = WalkerInAisle();
+    TWalker start = WalkerInAisle(scene);
+    if (standUp) start.EyeHeight = scene.CrouchHeight;
     for (auto _ : state) {
-        TCamera camera = start;
-        if (standUp) scene.EyeHeight = scene.CrouchHeight;
-        double fallStep = RestingFallStep;
-        UpdateMotion(camera, scene, 10, fallStep);
-        benchmark::DoNotOptimize(camera);
-        benchmark::DoNotOptimize(fallStep);
-        if (camera.PosZ != start.PosZ + 0.2 || scene.EyeHeight != scene.StandHeight) {
+        TWalker walker = start;
+        UpdateMotion(walker, scene, 10);
+        benchmark::DoNotOptimize(walker);
+        if (walker.PosZ != start.PosZ + 0.2 || walker.EyeHeight != scene.StandHeight) {
             state.SkipWithError("the walker did not walk freely");
             break;
         }

@@ -20,43 +20,15 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
-#include <unordered_map>
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 struct NoCaseHash {
     std::size_t operator()(std::string_view text) const {
@@ -67,13 +39,6 @@ struct NoCaseHash {
         return hash;
     }
 };
-
-struct NoCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
-};
-
-// Name -> index of the first entry of that name.
-using FirstOfName = std::unordered_map<std::string_view, std::size_t, NoCaseHash, NoCaseEqual>;
 
 // One line of INI text, without its line break.
 struct IniLine {
@@ -236,52 +201,124 @@ namespace {
 struct IniKey {
     std::string_view name;
     std::string_view value;  // as the file writes it, trimmed
+    int line;
 };
 
 struct IniSection {
     std::string_view name;
-    std::vector<IniKey> keys;
-    FirstOfName keyIndex;
+    int line;
+    std::size_t firstKey, endKey;  // its keys in IniFile::Data::keys
 };
 
-void IndexText(std::string_view rest, std::vector<IniSection>& sections,
-               FirstOfName& sectionIndex) {
-    IniSection* current = nullptr;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
-        const IniLine line = ClassifyLine(WithoutLineBreak(rest.substr(0, length)));
-        rest.remove_prefix(length);
-        if (line.kind == IniLine::Kind::Section) {
-            sections.push_back({line.name, {}, {}});
-            current = &sections.back();
-            sectionIndex.try_emplace(line.name, sections.size() - 1);
-        } else if (line.kind == IniLine::Kind::Key && current) {
-            current->keys.push_back({line.name, line.value});
-            current->keyIndex.try_emplace(line.name, current->keys.size() - 1);
+// The first entry of each name within its owner (a section's keys, or the file's sections),
+// in one open-addressed table: a file of thousands of keys costs two allocations here.
+class FirstOfName {
+  public:
+    static constexpr uint32_t Empty = UINT32_MAX;
+
+    void Reserve(std::size_t entries) {
+        std::size_t size = 16;
+        while (size < entries * 2) size *= 2;
+        slots_.assign(size, Empty);
+    }
+
+    // Adds the entry unless its owner already holds an entry of the same name; true if added.
+    template <typename NameOf>
+    bool AddIfFirst(std::size_t owner, std::string_view name, uint32_t entry, NameOf nameOf) {
+        for (std::size_t slot = Start(owner, name);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const uint32_t held = slots_[slot];
+            if (held == Empty) {
+                slots_[slot] = entry;
+                return true;
+            }
+            if (nameOf(held, owner, name)) return false;
         }
     }
-}
+
+    template <typename NameOf>
+    std::optional<uint32_t> Find(std::size_t owner, std::string_view name, NameOf nameOf) const {
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t slot = Start(owner, name);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const uint32_t held = slots_[slot];
+            if (held == Empty) return std::nullopt;
+            if (nameOf(held, owner, name)) return held;
+        }
+    }
+
+  private:
+    std::size_t Start(std::size_t owner, std::string_view name) const {
+        return (NoCaseHash()(name) ^ (owner * 0x9E3779B97F4A7C15ull)) & (slots_.size() - 1);
+    }
+
+    std::vector<uint32_t> slots_;
+};
 
 }  // namespace
 
 struct IniFile::Data {
     std::string text;  // every name and value points into it
     std::vector<IniSection> sections;
-    FirstOfName sectionIndex;
+    std::vector<IniKey> keys;  // every section's keys, in file order
+    FirstOfName sectionIndex;  // owner 0
+    FirstOfName keyIndex;      // owner: the section's index; first sections of a name only
+
+    void Index() {
+        IndexLines();
+        sectionIndex.Reserve(sections.size());
+        keyIndex.Reserve(keys.size());
+        const auto sameSection = std::bind_front(&Data::IsSectionNamed, this);
+        const auto sameKey = std::bind_front(&Data::IsKeyNamed, this);
+        for (uint32_t s = 0; s < sections.size(); ++s) {
+            const IniSection& section = sections[s];
+            // Keys are found in the first section of a name only.
+            if (!sectionIndex.AddIfFirst(0, section.name, s, sameSection)) continue;
+            for (auto k = uint32_t(section.firstKey); k < section.endKey; ++k)
+                keyIndex.AddIfFirst(s, keys[k].name, k, sameKey);
+        }
+    }
+
+    // Splits the text into sections and keys; lines count from 1.
+    void IndexLines() {
+        std::string_view rest = text;
+        for (int number = 1; !rest.empty(); ++number) {
+            const std::size_t end = rest.find('\n');
+            const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
+            const IniLine line = ClassifyLine(WithoutLineBreak(rest.substr(0, length)));
+            rest.remove_prefix(length);
+            if (line.kind == IniLine::Kind::Section) {
+                sections.push_back({line.name, number, keys.size(), keys.size()});
+            } else if (line.kind == IniLine::Kind::Key && !sections.empty()) {
+                keys.push_back({line.name, line.value, number});
+                sections.back().endKey = keys.size();
+            }
+        }
+    }
+
+    bool IsSectionNamed(uint32_t held, std::size_t, std::string_view name) const {
+        return EqualNoCase(sections[held].name, name);
+    }
+
+    bool IsKeyNamed(uint32_t held, std::size_t section, std::string_view name) const {
+        return held >= sections[section].firstKey && held < sections[section].endKey &&
+               EqualNoCase(keys[held].name, name);
+    }
 
     const IniSection* FindSection(std::string_view name) const {
-        const auto found = sectionIndex.find(name);
-        return found == sectionIndex.end() ? nullptr : &sections[found->second];
+        const auto found = sectionIndex.Find(0, name, std::bind_front(&Data::IsSectionNamed, this));
+        return found ? &sections[*found] : nullptr;
     }
 
     const IniKey* FindKey(std::string_view section, std::string_view key) const {
         const IniSection* found = FindSection(section);
-        if (!found) {
-            return nullptr;
-        }
-        const auto entry = found->keyIndex.find(key);
-        return entry == found->keyIndex.end() ? nullptr : &found->keys[entry->second];
+        if (!found) return nullptr;
+        const std::size_t owner = std::size_t(found - sections.data());
+        const auto entry = keyIndex.Find(owner, key, std::bind_front(&Data::IsKeyNamed, this));
+        return entry ? &keys[*entry] : nullptr;
+    }
+
+    std::span<const IniKey> KeysOf(const IniSection& section) const {
+        return std::span<const IniKey>(keys).subspan(section.firstKey,
+                                                     section.endKey - section.firstKey);
     }
 };
 
@@ -293,7 +330,7 @@ IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 IniFile IniFile::Parse(std::string_view text) {
     IniFile file;
     file.data_->text.assign(text);
-    IndexText(file.data_->text, file.data_->sections, file.data_->sectionIndex);
+    file.data_->Index();
     return file;
 }
 
@@ -303,14 +340,19 @@ IniFile IniFile::Load(const std::string& path) {
     if (ReadRegularFile(NativePath(path), file.data_->text, info) != ReadStatus::Read) {
         file.data_->text.clear();
     }
-    IndexText(file.data_->text, file.data_->sections, file.data_->sectionIndex);
+    file.data_->Index();
     return file;
+}
+
+std::string_view IniFile::ReadValue(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
+    const IniKey* found = data_->FindKey(section, key);
+    return found ? ProfileValue(found->value) : def;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
-    const IniKey* found = data_->FindKey(section, key);
-    return std::string(found ? ProfileValue(found->value) : def);
+    return std::string(ReadValue(section, key, def));
 }
 
 int32_t IniFile::ReadInt(std::string_view section, std::string_view key, int32_t def) const {
@@ -331,7 +373,32 @@ std::vector<std::string> IniFile::SectionNames() const {
 
 std::vector<std::string> IniFile::KeyNames(std::string_view section) const {
     const IniSection* found = data_->FindSection(section);
-    return found ? ListWithinLimit(found->keys) : std::vector<std::string>{};
+    return found ? ListWithinLimit(data_->KeysOf(*found)) : std::vector<std::string>{};
+}
+
+std::vector<IniName> IniFile::AllSectionNames() const {
+    std::vector<IniName> names;
+    names.reserve(data_->sections.size());
+    for (const IniSection& section : data_->sections) names.push_back({section.name, section.line});
+    return names;
+}
+
+std::vector<IniName> IniFile::AllKeyNames(std::string_view section) const {
+    std::vector<IniName> names;
+    if (const IniSection* found = data_->FindSection(section)) {
+        for (const IniKey& key : data_->KeysOf(*found)) names.push_back({key.name, key.line});
+    }
+    return names;
+}
+
+std::optional<int> IniFile::SectionLine(std::string_view section) const {
+    const IniSection* found = data_->FindSection(section);
+    return found ? std::optional<int>(found->line) : std::nullopt;
+}
+
+std::optional<int> IniFile::KeyLine(std::string_view section, std::string_view key) const {
+    const IniKey* found = data_->FindKey(section, key);
+    return found ? std::optional<int>(found->line) : std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 // (one zero byte after every name and one at the end), the last name cut short.
 //
 // IniFile parses a file once and answers lookups from memory, so a reader that asks for
-// thousands of keys reads the file once. The free functions work on a path, with no file kept
+// thousands of keys reads the file once. It also tells where names stand (1-based line
+// numbers) and lists them without the listing limit, for a checker that reports what the
+// limit hides. The free functions work on a path, with no file kept
 // open between calls, as Setup.ini is read and written. Writes replace the file atomically.
 #pragma once
 
@@ -26,6 +28,12 @@ inline constexpr std::size_t ProfileListingLimit = 16384;
 // (up to FFFFFFFF, wrapping to negative above 7FFFFFFF). Anything else is no integer.
 std::optional<int32_t> ParseProfileInt(std::string_view value);
 
+// A section or key name as written, and the line it stands on (counting from 1).
+struct IniName {
+    std::string_view name;
+    int line = 0;
+};
+
 class IniFile {
   public:
     IniFile();
@@ -40,12 +48,23 @@ class IniFile {
 
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view def) const;
+    // ReadString without the copy: a view into this file's text, or def.
+    std::string_view ReadValue(std::string_view section, std::string_view key,
+                               std::string_view def) const;
     int32_t ReadInt(std::string_view section, std::string_view key, int32_t def) const;
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
     // Names as written in the file, in file order, within the listing limit.
     std::vector<std::string> SectionNames() const;
     std::vector<std::string> KeyNames(std::string_view section) const;
+
+    // Every section line, and every key of the first section of a name, in file order with no
+    // limit; the views live as long as this IniFile.
+    std::vector<IniName> AllSectionNames() const;
+    std::vector<IniName> AllKeyNames(std::string_view section) const;
+    // The line of the section, or key, that the lookups find; nothing when missing.
+    std::optional<int> SectionLine(std::string_view section) const;
+    std::optional<int> KeyLine(std::string_view section, std::string_view key) const;
 
   private:
     struct Data;

@@ -1,7 +1,13 @@
-// The executable's folder, and paths as scene files write them.
+// The executable's folder, the settings' folder, and paths as scene files write them.
 #include "platform/Paths.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -9,23 +15,35 @@
 
 namespace {
 
-std::string FolderOfRunningExecutable() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !exe.has_parent_path()) {
-        return "./";
-    }
-    std::string folder = exe.parent_path().string();
+std::string WithTrailingSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/') {
         folder += '/';
     }
     return folder;
 }
 
+std::string FolderOfRunningExecutable() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !exe.has_parent_path()) {
+        return "./";
+    }
+    return WithTrailingSlash(exe.parent_path().string());
+}
+
 // Resolved on first use; the program has one thread, the tests set it before use.
 std::optional<std::string>& StoredFolder() {
     static std::optional<std::string> folder;
     return folder;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        return home;
+    }
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
 }
 
 }  // namespace
@@ -48,6 +66,32 @@ std::string ExecutableFolderNoSlash() {
 
 void SetExecutableFolder(std::string folder) {
     StoredFolder() = std::move(folder);
+}
+
+std::string SettingsFolder() {
+    // The settings file is replaced through a new file beside it, so the folder itself must be
+    // writable; access() also answers "no" on a read-only mount, for root too.
+    const std::string folder = ExecutableFolder();
+    return ::access(folder.c_str(), W_OK) == 0 ? folder : UserConfigFolder();
+}
+
+std::string UserConfigFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // The base directory rules ignore a relative path in the variable.
+    const std::string base = config && config[0] == '/' ? config : HomeFolder() + "/.config";
+    return WithTrailingSlash(base) + "tarvik/";
+}
+
+bool MakeUserFolder(const std::string& folder) {
+    std::filesystem::path made;
+    for (const auto& part : std::filesystem::path(folder)) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error);
 }
 
 std::string NativePath(std::string_view path) {

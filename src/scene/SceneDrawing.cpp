@@ -62,15 +62,16 @@ void DrawScene(const TScene& scene) {
     glPopMatrix();
 }
 
-void RenderFrame(const TCamera& camera, const TScene& scene) {
+void RenderFrame(const TWalker& walker, const TScene& scene) {
     glMatrixMode(GL_MODELVIEW);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glColor3f(1, 1, 1);
-    glRotatef(static_cast<float>(camera.UhelX), 1, 0, 0);
-    glRotatef(static_cast<float>(camera.UhelY), 0, 1, 0);
-    glTranslatef(static_cast<float>(camera.PosX), static_cast<float>(camera.PosY - scene.EyeHeight),
-                 static_cast<float>(camera.PosZ));
+    glRotatef(static_cast<float>(walker.UhelX), 1, 0, 0);
+    glRotatef(static_cast<float>(walker.UhelY), 0, 1, 0);
+    glTranslatef(static_cast<float>(walker.PosX),
+                 static_cast<float>(walker.PosY - walker.EyeHeight),
+                 static_cast<float>(walker.PosZ));
     DrawScene(scene);
 }

@@ -35,5 +35,6 @@ void CompileScene(TScene& scene);
 // order, not sorted by distance. Leaves the model-view matrix as it found it.
 void DrawScene(const TScene& scene);
 
-// Clears, sets the model-view transform from the camera and the scene's EyeHeight, and draws.
-void RenderFrame(const TCamera& camera, const TScene& scene);
+// Clears, sets the model-view transform from the walker's position, angles and eye height, and
+// draws.
+void RenderFrame(const TWalker& walker, const TScene& scene);

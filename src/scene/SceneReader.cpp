@@ -6,13 +6,11 @@
 
 #include "platform/Ini.h"
 #include "platform/Numbers.h"
-#include "platform/Paths.h"
+#include "scene/SceneSchema.h"
 
 namespace {
 
-constexpr std::string_view GlobalsSection = "Globals";
-constexpr std::string_view ObjectsSection = "Objekty";
-constexpr std::string_view FolderMacro = "%e%";
+using namespace SceneSchema;
 
 // Only the blank separates numbers; a tab stays inside its token and makes it malformed.
 constexpr char NumberSeparator = ' ';
@@ -35,47 +33,46 @@ double TokenValue(std::string_view token) {
     return token.empty() ? 0.0 : StrToFloat(token);
 }
 
-std::string ReplaceFolderMacro(std::string_view text) {
-    return ReplaceAll(text, FolderMacro, ExecutableFolderNoSlash());
+std::string_view ReadGlobal(const IniFile& ini, const TSchemaKey& key) {
+    return ini.ReadValue(Globals, key.name, key.def);
 }
 
-double ReadNumber(const IniFile& ini, std::string_view key, std::string_view def) {
-    return NumberList(ini.ReadString(GlobalsSection, key, def)).Next();
+double ReadNumber(const IniFile& ini, const TSchemaKey& key) {
+    return NumberList::Over(ReadGlobal(ini, key)).Next();
 }
 
-// Sets the scene parameters, every one again, and returns the texture folder of this load.
-std::string ReadGlobals(TScene& scene, const IniFile& ini) {
-    scene.SceneScale = ReadNumber(ini, "Meritko", "1");
-    scene.StandHeight = ReadNumber(ini, "Vyska", "0.9");
-    scene.EyeHeight = scene.StandHeight;
-    scene.CrouchHeight = ReadNumber(ini, "Skrceni", "0.3");
+// Sets the scene parameters, every one again.
+void ReadGlobals(TScene& scene, const IniFile& ini) {
+    scene.SceneScale = ReadNumber(ini, Meritko);
+    scene.StandHeight = ReadNumber(ini, Vyska);
+    scene.CrouchHeight = ReadNumber(ini, Skrceni);
 
-    NumberList start(ini.ReadString(GlobalsSection, "Start", "0 0 0"));
+    NumberList start = NumberList::Over(ReadGlobal(ini, Start));
     scene.StartPos.x = start.Next();
     scene.StartPos.y = start.Next();
     scene.StartPos.z = start.Next();
 
-    NumberList angles(ini.ReadString(GlobalsSection, "Natoceni", "0 0"));
+    NumberList angles = NumberList::Over(ReadGlobal(ini, Natoceni));
     scene.StartPitch = angles.Next();
     scene.StartYaw = angles.Next();
 
-    scene.JumpSpeed = ReadNumber(ini, "Vyskok", "0.01");
-    return ReplaceFolderMacro(ini.ReadString(GlobalsSection, "TexturyDir", ExecutableFolder()));
+    scene.JumpSpeed = ReadNumber(ini, Vyskok);
 }
 
 void ReadMaterial(TScene& scene, const IniFile& ini, const std::string& section,
-                  const std::string& textureFolder, const TextureLoader& loadTexture) {
+                  const TTextureFolder& textureFolder, const TextureLoader& loadTexture) {
+    const auto value = [&](const TSchemaKey& key) {
+        return ini.ReadValue(section, key.name, key.def);
+    };
     // Both tilings come from one joined text, so "SirkaNa1" may hold both of them.
-    NumberList tiling(ini.ReadString(section, "SirkaNa1", "1") + " " +
-                      ini.ReadString(section, "VyskaNa1", "1"));
+    NumberList tiling(TilingText(value(SirkaNa1), value(VyskaNa1)));
     const double tilesPerUnitW = tiling.Next();
     const double tilesPerUnitH = tiling.Next();
 
-    const bool passable = ini.ReadBool(section, "Pruchozi", false);
-    const bool transparent = ini.ReadBool(section, "Pruhledny", false);
-    const int32_t id = ini.ReadInt(section, "ID", 0);
-    const std::string fileName =
-        textureFolder + ReplaceFolderMacro(ini.ReadString(section, "Soubor", "x"));
+    const bool passable = ini.ReadBool(section, Pruchozi.name, false);
+    const bool transparent = ini.ReadBool(section, Pruhledny.name, false);
+    const int32_t id = ini.ReadInt(section, ID.name, 0);
+    const std::string fileName = TextureFilePath(textureFolder, value(Soubor));
 
     AddMaterial(scene, loadTexture, fileName, id, transparent, tilesPerUnitW, tilesPerUnitH,
                 passable);
@@ -130,14 +127,14 @@ void ReadSingleWall(TScene& scene, NumberList& numbers, const TMaterial* materia
 // The kind is the key's first character as written: "k" a box, "o" one wall; any other key is
 // ignored once its material number has been read.
 void ReadObject(TScene& scene, const IniFile& ini, const std::string& key) {
-    std::string value = ini.ReadString(ObjectsSection, key, "");
+    const std::string_view value = ini.ReadValue(Objects, key, "");
     if (value.empty()) return;
 
-    NumberList numbers(std::move(value));
+    NumberList numbers = NumberList::Over(value);
     const TMaterial* material = FindMaterial(scene, RoundHalfEven(numbers.Next()));
-    if (key.starts_with('k')) {
+    if (key.starts_with(Box.prefix)) {
         ReadBox(scene, numbers, material, key);
-    } else if (key.starts_with('o')) {
+    } else if (key.starts_with(Wall.prefix)) {
         ReadSingleWall(scene, numbers, material, key);
     }
 }
@@ -145,17 +142,24 @@ void ReadObject(TScene& scene, const IniFile& ini, const std::string& key) {
 }  // namespace
 
 void LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture) {
+    ReadScene(scene, IniFile::Load(path), path, loadTexture);
+}
+
+void ReadScene(TScene& scene, const IniFile& ini, std::string_view path,
+               const TextureLoader& loadTexture) {
     scene.Materials.clear();
     scene.Walls.clear();
 
-    const IniFile ini = IniFile::Load(path);
-    const std::string textureFolder = ReadGlobals(scene, ini);
+    ReadGlobals(scene, ini);
+    const TTextureFolder textureFolder = TextureFolder(ini, path);
 
     // The kind tests are case-sensitive although the lookups are not: "Mzed" is no material.
     for (const std::string& section : ini.SectionNames()) {
-        if (section.starts_with('m')) ReadMaterial(scene, ini, section, textureFolder, loadTexture);
+        if (IsMaterialSection(section)) {
+            ReadMaterial(scene, ini, section, textureFolder, loadTexture);
+        }
     }
-    for (const std::string& key : ini.KeyNames(ObjectsSection)) ReadObject(scene, ini, key);
+    for (const std::string& key : ini.KeyNames(Objects)) ReadObject(scene, ini, key);
 }
 
 double NextNumber(std::string& text) {
@@ -167,13 +171,21 @@ double NextNumber(std::string& text) {
     return TokenValue(taken);
 }
 
-NumberList::NumberList(std::string text) : text_(std::move(text)) {
+NumberList::NumberList(std::string text) : owned_(std::move(text)) {
     // NextNumber replaces every "." on each call; once is the same, as none are left after it.
-    UseLocaleSeparator(text_);
+    UseLocaleSeparator(owned_);
+}
+
+NumberList NumberList::Over(std::string_view text) {
+    // With "." as the separator there is nothing to replace, and no copy to make.
+    if (DecimalSeparator() != '.') return NumberList(std::string(text));
+    NumberList list{std::string()};
+    list.borrowed_ = text;
+    return list;
 }
 
 double NumberList::Next() {
-    return TokenValue(TakeToken(text_, pos_));
+    return TokenValue(TakeToken(borrowed_ ? *borrowed_ : std::string_view(owned_), pos_));
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {

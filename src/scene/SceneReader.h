@@ -6,13 +6,19 @@
 // point value", leaving in the model what was read up to that point.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "uScena.h"
 
+class IniFile;
+
 // Empties the model and reads the file into it; textures are made through loadTexture.
 void LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture);
+// The same from a file already parsed; path is where it lies, for its texture folder.
+void ReadScene(TScene& scene, const IniFile& ini, std::string_view path,
+               const TextureLoader& loadTexture);
 
 // Takes the next blank-separated number off the front of text and returns it; 0 when the text
 // holds no more. Every "." in text becomes the locale's decimal separator first; only the blank
@@ -25,11 +31,14 @@ double NextNumber(std::string& text);
 class NumberList {
   public:
     explicit NumberList(std::string text);
+    // A list over text that outlives it; copies only when the locale's separator is not ".".
+    static NumberList Over(std::string_view text);
     // The next number; 0 once the value holds no more.
     double Next();
 
   private:
-    std::string text_;
+    std::string owned_;                         // the text with the locale's separator
+    std::optional<std::string_view> borrowed_;  // or the text given to Over, read as it is
     std::size_t pos_ = 0;
 };
 

@@ -8,10 +8,6 @@ namespace {
 
 using Axis = double TVertex::*;
 
-TVertex FeetOf(const TCamera& camera) {
-    return {-camera.PosX, -camera.PosY, -camera.PosZ};
-}
-
 TVertex HeadOf(const TVertex& feet, double eyeHeight) {
     return {feet.x, feet.y + eyeHeight, feet.z};
 }
@@ -69,40 +65,61 @@ bool FloorHit(const TZed& wall, const TVertex& oldFeet, const TVertex& newFeet,
 }
 
 // Stands the walker up when the crouch key is no longer held and there is room for his head.
-void StandUpIfRoom(const TCamera& camera, TScene& scene, const TVertex& oldFeet) {
-    if ((camera.KeyFlags & KeyCrouch) || scene.EyeHeight == scene.StandHeight) return;
-    scene.EyeHeight = scene.StandHeight;
+void StandUpIfRoom(TWalker& walker, const TScene& scene, const TVertex& oldFeet) {
+    if ((walker.KeyFlags & KeyCrouch) || walker.EyeHeight == scene.StandHeight) return;
+    walker.EyeHeight = scene.StandHeight;
     TVertex unmoved = oldFeet;
-    if (ResolveCollision(scene, oldFeet, unmoved)) scene.EyeHeight = scene.CrouchHeight;
+    if (ResolveCollision(scene, walker.EyeHeight, oldFeet, unmoved))
+        walker.EyeHeight = scene.CrouchHeight;
 }
 
 // One step for each held movement key, on the negated position, z before x. Each entry is
 // the sine times keySpeed, divided by the step divisor, in that order: the stopping points
 // of a walk depend on the last bits.
-void Walk(TCamera& camera, double keySpeed) {
-    const double a = camera.UhelY;
+void Walk(TWalker& walker, double keySpeed) {
+    const double a = walker.UhelY;
     const double s = std::sin(a * DegToRad);
     const double c = -std::sin((a - 90) * DegToRad);  // cos a
-    const uint8_t flags = camera.KeyFlags;
+    const uint8_t flags = walker.KeyFlags;
     if (flags & KeyForward) {
-        camera.PosZ = camera.PosZ + c * keySpeed / StepDivisor;
-        camera.PosX = camera.PosX - s * keySpeed / StepDivisor;
+        walker.PosZ = walker.PosZ + c * keySpeed / StepDivisor;
+        walker.PosX = walker.PosX - s * keySpeed / StepDivisor;
     }
     if (flags & KeyBack) {
-        camera.PosZ = camera.PosZ - c * keySpeed / StepDivisor;
-        camera.PosX = camera.PosX + s * keySpeed / StepDivisor;
+        walker.PosZ = walker.PosZ - c * keySpeed / StepDivisor;
+        walker.PosX = walker.PosX + s * keySpeed / StepDivisor;
     }
     if (flags & KeyLeft) {
-        camera.PosZ = camera.PosZ + s * keySpeed / StepDivisor;
-        camera.PosX = camera.PosX + c * keySpeed / StepDivisor;
+        walker.PosZ = walker.PosZ + s * keySpeed / StepDivisor;
+        walker.PosX = walker.PosX + c * keySpeed / StepDivisor;
     }
     if (flags & KeyRight) {
-        camera.PosZ = camera.PosZ - s * keySpeed / StepDivisor;
-        camera.PosX = camera.PosX - c * keySpeed / StepDivisor;
+        walker.PosZ = walker.PosZ - s * keySpeed / StepDivisor;
+        walker.PosX = walker.PosX - c * keySpeed / StepDivisor;
     }
 }
 
 }  // namespace
+
+TWalker WalkerAtStart(const TScene& scene, double fallStep) {
+    TWalker walker;
+    PlaceFeet(walker, scene.StartPos);
+    walker.UhelX = scene.StartPitch;
+    walker.UhelY = scene.StartYaw;
+    walker.EyeHeight = scene.StandHeight;
+    walker.FallStep = fallStep;
+    return walker;
+}
+
+TVertex FeetOf(const TWalker& walker) {
+    return {-walker.PosX, -walker.PosY, -walker.PosZ};
+}
+
+void PlaceFeet(TWalker& walker, const TVertex& feet) {
+    walker.PosX = -feet.x;
+    walker.PosY = -feet.y;
+    walker.PosZ = -feet.z;
+}
 
 bool WallHitX(const TVertex& point, const TVertex& from, const TVertex& to, const TZed& wall) {
     return WallHit<&TVertex::x, &TVertex::y, &TVertex::z>(point, from, to, wall);
@@ -116,8 +133,8 @@ bool WallHitZ(const TVertex& point, const TVertex& from, const TVertex& to, cons
     return WallHit<&TVertex::z, &TVertex::y, &TVertex::x>(point, from, to, wall);
 }
 
-bool ResolveCollision(const TScene& scene, const TVertex& oldFeet, TVertex& newFeet) {
-    const double eyeHeight = scene.EyeHeight;
+bool ResolveCollision(const TScene& scene, double eyeHeight, const TVertex& oldFeet,
+                      TVertex& newFeet) {
     const TVertex oldHead = HeadOf(oldFeet, eyeHeight);
     TVertex newHead = HeadOf(newFeet, eyeHeight);
     bool hit = false;
@@ -157,26 +174,22 @@ bool ResolveCollision(const TScene& scene, const TVertex& oldFeet, TVertex& newF
     return hit;
 }
 
-void UpdateMotion(TCamera& camera, TScene& scene, double keySpeed, double& fallStep) {
-    const TVertex oldFeet = FeetOf(camera);
-    StandUpIfRoom(camera, scene, oldFeet);
-    Walk(camera, keySpeed);
-    camera.PosY = camera.PosY + fallStep;
+void UpdateMotion(TWalker& walker, const TScene& scene, double keySpeed) {
+    const TVertex oldFeet = FeetOf(walker);
+    StandUpIfRoom(walker, scene, oldFeet);
+    Walk(walker, keySpeed);
+    walker.PosY = walker.PosY + walker.FallStep;
 
-    TVertex newFeet = FeetOf(camera);
-    if (ResolveCollision(scene, oldFeet, newFeet)) {
-        camera.PosX = -newFeet.x;
-        camera.PosY = -newFeet.y;
-        camera.PosZ = -newFeet.z;
-    }
+    TVertex newFeet = FeetOf(walker);
+    if (ResolveCollision(scene, walker.EyeHeight, oldFeet, newFeet)) PlaceFeet(walker, newFeet);
 
     // A frame that leaves the height as it was counts as standing: on a floor, under a
     // ceiling, at the top of a jump or after a cancelled move.
-    if (-camera.PosY != oldFeet.y) {
-        camera.VSpeed = camera.VSpeed + Gravity;
-        fallStep = FallStepPerVSpeed * camera.VSpeed;
+    if (-walker.PosY != oldFeet.y) {
+        walker.VSpeed = walker.VSpeed + Gravity;
+        walker.FallStep = FallStepPerVSpeed * walker.VSpeed;
     } else {
-        fallStep = RestingFallStep;
-        camera.VSpeed = 0;
+        walker.FallStep = RestingFallStep;
+        walker.VSpeed = 0;
     }
 }

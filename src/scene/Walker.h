@@ -1,9 +1,13 @@
-// The walker: the scene window's camera state and the motion of one frame.
+// The walker: his state in one plain value, his place at the start, and the motion of one frame.
 //
-// The state is plain data owned by the scene window; UpdateMotion moves it by one frame
-// against the scene's walls. Positions are kept negated, as the camera translation uses them:
-// the walker's feet are at (-PosX, -PosY, -PosZ). World +y is up. Angles in degrees, speeds
-// and steps per frame, lengths in scene units.
+// TWalker is everything a walk changes between frames: the scene window's camera state (held
+// keys, position, view angles, vertical speed), the eye height and FallStep. The scene beside
+// it is only read. The window owns the walker; the key and mouse rules that change it are in
+// window/WalkerInput, the user's settings (TWalkerParams) in window/SceneSettings. Positions
+// are kept negated, as the camera translation uses them: the walker's feet are at (-PosX,
+// -PosY, -PosZ). World +y is up. Angles in degrees, speeds and steps per frame, lengths in
+// scene units. "Uhel" is Czech for angle: UhelX is the pitch (the scene's StartPitch), UhelY
+// the yaw (StartYaw).
 #pragma once
 
 #include <cstdint>
@@ -28,31 +32,35 @@ enum : uint8_t {
     KeyCrouch = 16,
 };
 
-struct TCamera {
+struct TWalker {
     uint8_t KeyFlags = 0;
     double PosX = 0, PosY = 0, PosZ = 0;  // negated world position of the feet
     double UhelX = 0;                     // pitch, positive tilts the view down
     double UhelY = 0;                     // yaw, positive turns the view towards +x
     double VSpeed = 0;                    // vertical speed, negative is up; 0 is standing
-    bool Recentre = false;                // the next mouse move only records the position
-    int32_t LastMouseX = 0, LastMouseY = 0;
+    double EyeHeight = 0;                 // above the feet: the scene's StandHeight or CrouchHeight
+    // The vertical displacement of the next frame, positive down. It outlives a walk: the
+    // program starts with 0 and a new scene does not reset it (see WalkerAtStart).
+    double FallStep = 0;
 };
 
-// The user's settings as the walk uses them, copied when a scene opens.
-struct TWalkerParams {
-    double MouseSensX = 2.0;  // degrees of yaw per 10 pixels
-    double MouseSensY = 1.0;  // degrees of pitch per 10 pixels
-    double MouseInvX = 1.0;   // -1 inverts
-    double MouseInvY = -1.0;
-    double KeySpeed = 10;  // one step is KeySpeed / 50 units
-};
+// The walker as a walk begins: feet at the scene's start, its start angles, standing with
+// the scene's standing eye height, no key held, VSpeed 0; fallStep is the one the last walk
+// left (0 at program start).
+TWalker WalkerAtStart(const TScene& scene, double fallStep);
+
+// The world position of the feet, and putting them there (nothing else changes).
+TVertex FeetOf(const TWalker& walker);
+void PlaceFeet(TWalker& walker, const TVertex& feet);
 
 // One frame of motion: standing up after a crouch, walking, falling and collision.
-// Changes the position, VSpeed, scene.EyeHeight and fallStep.
-void UpdateMotion(TCamera& camera, TScene& scene, double keySpeed, double& fallStep);
+// Changes the position, VSpeed, EyeHeight and FallStep.
+void UpdateMotion(TWalker& walker, const TScene& scene, double keySpeed);
 
-// Corrects newFeet against every wall of the scene; true when any wall was hit.
-bool ResolveCollision(const TScene& scene, const TVertex& oldFeet, TVertex& newFeet);
+// Corrects newFeet against every wall of the scene for a walker whose eye is eyeHeight above
+// his feet; true when any wall was hit.
+bool ResolveCollision(const TScene& scene, double eyeHeight, const TVertex& oldFeet,
+                      TVertex& newFeet);
 
 // Whether the movement from -> to comes within 0.1 of the wall's plane or crosses it while
 // point lies within the wall's rectangle.

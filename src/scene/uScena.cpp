@@ -8,7 +8,6 @@
 #include "platform/Paths.h"
 
 TScene Scene;
-double FallStep = 0;
 
 namespace {
 

@@ -44,8 +44,7 @@ struct TScene {
     std::deque<TZed> Walls;
 
     double SceneScale = 1.0;
-    double StandHeight = 0.9;
-    double EyeHeight = 0.9;
+    double StandHeight = 0.9;  // standing eye above the feet (the walker keeps his own eye height)
     double CrouchHeight = 0.3;
     double JumpSpeed = 0.01;
     TVertex StartPos;
@@ -55,10 +54,6 @@ struct TScene {
 
 // The scene being walked.
 extern TScene Scene;
-
-// The walker's vertical displacement of the next frame (positive is down). Program-wide: it
-// starts at 0 and a new scene does not reset it.
-extern double FallStep;
 
 // Makes the texture of a material: given the texture file's path, writes the new texture name
 // into the second argument when it made one, and reports its own failures.

@@ -1,4 +1,5 @@
 // The TGA reader's pure half. See TextureDecode.h for the kinds it reads.
+#include "platform/Text.h"
 #include "textures/ByteOrder.h"
 #include "textures/TextureDecode.h"
 
@@ -7,10 +8,6 @@ namespace {
 constexpr std::size_t TgaHeaderSize = 18;
 constexpr uint8_t TrueColourType = 2;
 constexpr uint8_t TopLeftOrigin = 0x20;  // image descriptor bit 5
-
-std::string Quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
 
 TextureDecode CannotLoad(const std::string& fileName, const char* reason) {
     return TextureDecode::Message("Couldn't load " + Quoted(fileName) + reason, TgaFileCaption);

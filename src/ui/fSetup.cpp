@@ -14,7 +14,7 @@
 #include "ui/SpinEdit.h"
 
 std::string SettingsFileName() {
-    return ExecutableFolder() + "Setup.ini";
+    return SettingsFolder() + "Setup.ini";
 }
 
 namespace {
@@ -136,6 +136,9 @@ void TfrmSetup::FormCreate() {
 }
 
 void TfrmSetup::bbOkClick() {
+    // The user's configuration folder may not exist yet. Where it cannot be made, the first
+    // write fails and reports the file as any failed write does.
+    MakeUserFolder(SettingsFolder());
     SaveSettings(SettingsFileName());
 }
 

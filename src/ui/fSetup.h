@@ -1,4 +1,5 @@
-// The settings form frmSetup and the settings file "Setup.ini" beside the executable.
+// The settings form frmSetup and the settings file "Setup.ini": beside the executable while
+// that folder is writable, else in the user's configuration folder (SettingsFolder).
 //
 // The form's controls are the only store of the settings while the program runs; the scene
 // window reads them through TSceneSettings when a scene opens (and the overlay switch at every

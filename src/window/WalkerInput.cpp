@@ -30,17 +30,17 @@ uint8_t MovementBit(uint16_t key) {
     }
 }
 
-void Crouch(TCamera& camera, TScene& scene) {
-    if (camera.KeyFlags & KeyCrouch) return;
-    scene.EyeHeight = scene.CrouchHeight;
-    camera.KeyFlags |= KeyCrouch;
+void Crouch(TWalker& walker, const TScene& scene) {
+    if (walker.KeyFlags & KeyCrouch) return;
+    walker.EyeHeight = scene.CrouchHeight;
+    walker.KeyFlags |= KeyCrouch;
 }
 
 // Only a standing walker jumps; the next frame applies the first step.
-void Jump(TCamera& camera, const TScene& scene, double& fallStep) {
-    if (camera.VSpeed != 0) return;
-    camera.VSpeed = -scene.JumpSpeed;
-    fallStep = FallStepPerVSpeed * camera.VSpeed;
+void Jump(TWalker& walker, const TScene& scene) {
+    if (walker.VSpeed != 0) return;
+    walker.VSpeed = -scene.JumpSpeed;
+    walker.FallStep = FallStepPerVSpeed * walker.VSpeed;
 }
 
 bool KeepsHeightBox(int32_t height) {
@@ -68,62 +68,65 @@ bool InsideKeepBox(TPoint cursor, const TWindowRect& window) {
     return dx >= -KeepBoxHalf && dx <= KeepBoxHalf && dy >= -KeepBoxHalf && dy <= KeepBoxHalf;
 }
 
-void Turn(TCamera& camera, const TWalkerParams& params, TPoint client) {
+void Turn(TWalker& walker, const TMouseLook& mouse, const TWalkerParams& params, TPoint client) {
     // Differences in doubles: exact for any two 32-bit positions, never wrapping.
-    const double dx = double(client.x) - double(camera.LastMouseX);
-    const double dy = double(client.y) - double(camera.LastMouseY);
-    camera.UhelY = params.MouseSensX / TurnDivisor * dx * params.MouseInvX + camera.UhelY;
-    camera.UhelX = params.MouseSensY / TurnDivisor * dy * params.MouseInvY + camera.UhelX;
-    if (camera.UhelX > PitchLimit) camera.UhelX = PitchLimit;
-    if (camera.UhelX < -PitchLimit) camera.UhelX = -PitchLimit;
+    const double dx = double(client.x) - double(mouse.LastMouseX);
+    const double dy = double(client.y) - double(mouse.LastMouseY);
+    walker.UhelY = params.MouseSensX / TurnDivisor * dx * params.MouseInvX + walker.UhelY;
+    walker.UhelX = params.MouseSensY / TurnDivisor * dy * params.MouseInvY + walker.UhelX;
+    if (walker.UhelX > PitchLimit) walker.UhelX = PitchLimit;
+    if (walker.UhelX < -PitchLimit) walker.UhelX = -PitchLimit;
+}
+
+void Record(TMouseLook& mouse, TPoint client) {
+    mouse.LastMouseX = client.x;
+    mouse.LastMouseY = client.y;
 }
 
 }  // namespace
 
-KeyResult WalkerKeyDown(TCamera& camera, TScene& scene, double& fallStep, uint16_t key) {
+KeyResult WalkerKeyDown(TWalker& walker, const TScene& scene, uint16_t key) {
     switch (key) {
         case VK_ESCAPE:
             return KeyResult::CloseWindow;
         case VK_NUMPAD0:
-            Crouch(camera, scene);
+            Crouch(walker, scene);
             break;
         case VK_DECIMAL:
-            Jump(camera, scene, fallStep);
+            Jump(walker, scene);
             break;
         default:
-            camera.KeyFlags |= MovementBit(key);
+            walker.KeyFlags |= MovementBit(key);
             break;
     }
     return KeyResult::None;
 }
 
-void WalkerKeyUp(TCamera& camera, uint16_t key) {
+void WalkerKeyUp(TWalker& walker, uint16_t key) {
     // The eye stays low after the crouch key is let go, until a frame finds room to stand.
     const uint8_t bit = key == VK_NUMPAD0 ? uint8_t{KeyCrouch} : MovementBit(key);
-    camera.KeyFlags &= static_cast<uint8_t>(~bit);
+    walker.KeyFlags &= static_cast<uint8_t>(~bit);
 }
 
-void WalkerKeyPress(TCamera& camera, const TScene& scene, char32_t ch) {
+// Only the feet go back: the angles, VSpeed, FallStep and the eye height stay.
+void WalkerKeyPress(TWalker& walker, const TScene& scene, char32_t ch) {
     if (ch != U'R' && ch != U'r') return;
-    camera.PosX = -scene.StartPos.x;
-    camera.PosY = -scene.StartPos.y;
-    camera.PosZ = -scene.StartPos.z;
+    PlaceFeet(walker, scene.StartPos);
 }
 
-std::optional<TPoint> WalkerMouseMove(TCamera& camera, const TWalkerParams& params, TPoint client,
-                                      TPoint cursor, const TWindowRect& window) {
-    if (camera.Recentre) {
-        camera.LastMouseX = client.x;
-        camera.LastMouseY = client.y;
-        camera.Recentre = false;
+std::optional<TPoint> WalkerMouseMove(TWalker& walker, TMouseLook& mouse,
+                                      const TWalkerParams& params, TPoint client, TPoint cursor,
+                                      const TWindowRect& window) {
+    if (mouse.Recentre) {
+        Record(mouse, client);
+        mouse.Recentre = false;
     }
-    Turn(camera, params, client);
+    Turn(walker, mouse, params, client);
     if (InsideKeepBox(cursor, window)) {
-        camera.LastMouseX = client.x;
-        camera.LastMouseY = client.y;
+        Record(mouse, client);
         return std::nullopt;
     }
-    camera.Recentre = true;
+    mouse.Recentre = true;
     return RecentringPoint(window);
 }
 

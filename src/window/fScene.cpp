@@ -29,9 +29,11 @@
 #include "textures/Textures.h"
 #include "window/fPracuji.h"
 
-TWalkerParams WalkerParams;
-
 namespace {
+
+// FallStep outlives a walk (the program starts with 0; a new scene does not reset it): each
+// window's walker takes it over from the last one, which hands it back when it goes.
+double CarriedFallStep = 0;
 
 // The modal result of a form closed by its close command.
 constexpr int ModalResultCancel = 2;
@@ -96,10 +98,10 @@ void BlitOverlay(const QImage& image, int left, int top, int clientWidth, int cl
 
 }  // namespace
 
-std::array<std::string, 5> OverlayLines(const TCamera& camera) {
-    return {"UhelX: " + FormatGeneral(camera.UhelX), "UhelY: " + FormatGeneral(camera.UhelY),
-            "X: " + FormatGeneral(camera.PosX), "Y: " + FormatGeneral(camera.PosY),
-            "Z: " + FormatGeneral(camera.PosZ)};
+std::array<std::string, 5> OverlayLines(const TWalker& walker) {
+    return {"UhelX: " + FormatGeneral(walker.UhelX), "UhelY: " + FormatGeneral(walker.UhelY),
+            "X: " + FormatGeneral(walker.PosX), "Y: " + FormatGeneral(walker.PosY),
+            "Z: " + FormatGeneral(walker.PosZ)};
 }
 
 void SetFixedGLState() {
@@ -133,6 +135,7 @@ int TFramePacer::NextWaitMs() {
 }
 
 TfrmScena::TfrmScena(QWidget* owner, const TSceneSettings& settings) : settings_(settings) {
+    walker_.FallStep = CarriedFallStep;
     setTitle(QStringLiteral("This program uses your OpenGL"));
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     resize(632, 446);
@@ -150,6 +153,7 @@ TfrmScena::~TfrmScena() {
     // A window dropped without its walk having closed it still gives the cursor back.
     RestoreCursor();
     glContext_.reset();
+    CarriedFallStep = walker_.FallStep;
 }
 
 int TfrmScena::OpenScene(const std::string& fileName) {
@@ -162,17 +166,13 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         splash_ = std::make_unique<TfrmPracuji>(nullptr);
         splash_->ShowNow();
 
-        WalkerParams.MouseSensX = settings_.MysX() / 2.0;
-        WalkerParams.MouseSensY = settings_.MysY() / 2.0;
-        WalkerParams.MouseInvY = settings_.MysInvY() ? -1.0 : 1.0;
-        WalkerParams.MouseInvX = settings_.MysInvX() ? -1.0 : 1.0;
-        WalkerParams.KeySpeed = settings_.KlavCit();
+        params_ = WalkerParamsFrom(settings_);
 
         SizeAndCentre(settings_.GrafSirka(), settings_.GrafVyska());
-        camera_.KeyFlags = 0;
+        walker_.KeyFlags = 0;
         HideCursor();
         PlaceCursorHome();
-        camera_.Recentre = true;
+        mouse_.Recentre = true;
 
         SetupPixelFormat();
         glContext_ = CreateGLContext(*this);
@@ -183,11 +183,7 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
 
         LoadScene(Scene, fileName, TextureFromFile);
 
-        camera_.PosX = -Scene.StartPos.x;
-        camera_.PosY = -Scene.StartPos.y;
-        camera_.PosZ = -Scene.StartPos.z;
-        camera_.UhelX = Scene.StartPitch;
-        camera_.UhelY = Scene.StartYaw;
+        walker_ = WalkerAtStart(Scene, walker_.FallStep);
 
         if (current) {
             CompileScene(Scene);
@@ -232,7 +228,7 @@ void TfrmScena::SetupProjection() {
 
 void TfrmScena::DrawOverlay() {
     if (!settings_.ShowPos()) return;
-    const auto lines = OverlayLines(camera_);
+    const auto lines = OverlayLines(walker_);
     // Text is laid out only when a value changed: a walker standing still costs one blit.
     if (lines != overlayLines_ || overlayImage_.isNull()) {
         overlayLines_ = lines;
@@ -257,11 +253,11 @@ void TfrmScena::FormPaint() {
 }
 
 void TfrmScena::UpdateMotion() {
-    ::UpdateMotion(camera_, Scene, WalkerParams.KeySpeed, FallStep);
+    ::UpdateMotion(walker_, Scene, params_.KeySpeed);
 }
 
 void TfrmScena::RenderFrame() {
-    ::RenderFrame(camera_, Scene);
+    ::RenderFrame(walker_, Scene);
 }
 
 void TfrmScena::tmCasovacTimer() {
@@ -275,7 +271,7 @@ void TfrmScena::FormResize() {
         ReleaseContext(glContext_.get());
     }
     PlaceCursorHome();
-    camera_.Recentre = true;
+    mouse_.Recentre = true;
 }
 
 void TfrmScena::FormClose() {
@@ -319,21 +315,21 @@ void TfrmScena::RestoreCursor() {
 }
 
 void TfrmScena::FormKeyDown(uint16_t key) {
-    if (WalkerKeyDown(camera_, Scene, FallStep, key) == KeyResult::CloseWindow) close();
+    if (WalkerKeyDown(walker_, Scene, key) == KeyResult::CloseWindow) close();
 }
 
 void TfrmScena::FormKeyUp(uint16_t key) {
-    WalkerKeyUp(camera_, key);
+    WalkerKeyUp(walker_, key);
 }
 
 void TfrmScena::FormKeyPress(char32_t ch) {
-    WalkerKeyPress(camera_, Scene, ch);
+    WalkerKeyPress(walker_, Scene, ch);
 }
 
 void TfrmScena::FormMouseMove(int32_t x, int32_t y) {
     const QPoint cursor = GetCursorPos();
     const auto recentre =
-        WalkerMouseMove(camera_, WalkerParams, {x, y}, {cursor.x(), cursor.y()}, WindowRect());
+        WalkerMouseMove(walker_, mouse_, params_, {x, y}, {cursor.x(), cursor.y()}, WindowRect());
     if (recentre) SetCursorPos(recentre->x, recentre->y);
 }
 

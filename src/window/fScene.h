@@ -26,9 +26,6 @@ class QOpenGLContext;
 class QWidget;
 class TfrmPracuji;
 
-// The walker parameters, one set for the program, copied from the settings when a scene opens.
-extern TWalkerParams WalkerParams;
-
 // The GL state set once when a scene opens (context current): depth test, smooth shading,
 // 2D texturing, the blend function of transparent materials.
 void SetFixedGLState();
@@ -38,7 +35,7 @@ void SetFixedGLState();
 void SetProjection(int clientWidth, int clientHeight);
 
 // The overlay's five lines for a camera: the angles and the stored, negated position.
-std::array<std::string, 5> OverlayLines(const TCamera& camera);
+std::array<std::string, 5> OverlayLines(const TWalker& walker);
 
 // Paces frames at 60 per second on a monotonic clock: each frame is due one period after the
 // one before, so the rate holds on average whatever the timer's granularity; a frame that runs
@@ -77,8 +74,8 @@ class TfrmScena : public QWindow {
     void SetupProjection();  // context current
     void DrawOverlay();      // context current, before the swap
 
-    TCamera& Camera() { return camera_; }
-    const TCamera& Camera() const { return camera_; }
+    TWalker& Walker() { return walker_; }
+    const TWalker& Walker() const { return walker_; }
     QOpenGLContext* GLContext() const { return glContext_.get(); }
 
     // The input handlers: thin forwards to window/WalkerInput.
@@ -109,7 +106,9 @@ class TfrmScena : public QWindow {
 
     const TSceneSettings& settings_;
     std::unique_ptr<QOpenGLContext> glContext_;
-    TCamera camera_;
+    TWalker walker_;
+    TMouseLook mouse_;
+    TWalkerParams params_;  // made from the settings when the scene opens
     std::unique_ptr<TfrmPracuji> splash_;
     QTimer tmCasovac;
     TFramePacer pacer_;

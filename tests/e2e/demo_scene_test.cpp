@@ -26,29 +26,26 @@ class DemoScene : public testing::Test {
 
     // Puts the feet somewhere, facing along the yaw, and lets them settle.
     void StandAt(double x, double y, double z, double yaw) {
-        camera = {};
-        camera.PosX = -x, camera.PosY = -y, camera.PosZ = -z;
-        camera.UhelY = yaw;
-        scene.EyeHeight = scene.StandHeight;
-        fallStep = 0;
+        walker = WalkerAtStart(scene, 0);
+        PlaceFeet(walker, {x, y, z});
+        walker.UhelY = yaw;
         Frames(100);
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) UpdateMotion(camera, scene, 10, fallStep);
+        for (int i = 0; i < count; ++i) UpdateMotion(walker, scene, 10);
     }
     void Key(uint16_t key, bool down) {
         if (down) {
-            WalkerKeyDown(camera, scene, fallStep, key);
+            WalkerKeyDown(walker, scene, key);
         } else {
-            WalkerKeyUp(camera, key);
+            WalkerKeyUp(walker, key);
         }
     }
-    Feet Where() const { return {-camera.PosX, -camera.PosY, -camera.PosZ}; }
+    Feet Where() const { return {-walker.PosX, -walker.PosY, -walker.PosZ}; }
 
     std::string previousFolder = ExecutableFolder();
     TScene scene;
-    TCamera camera;
-    double fallStep = 0;
+    TWalker walker;
 };
 
 }  // namespace
@@ -83,7 +80,7 @@ TEST_F(DemoScene, ForwardGoesThroughTheCurtainAndStopsAtTheLowPassage) {
     Key(VK_NUMPAD5, false);
     Key(VK_NUMPAD0, false);
     Frames(2);
-    EXPECT_EQ(scene.EyeHeight, scene.StandHeight);
+    EXPECT_EQ(walker.EyeHeight, scene.StandHeight);
 }
 
 TEST_F(DemoScene, TheGlassPaneStopsTheWalker) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Ini.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -33,15 +34,6 @@ bool SameSection(const IniFile& before, const IniFile& after, const std::string&
     if (keys != after.KeyNames(section)) return false;
     for (const std::string& key : keys) {
         if (before.ReadString(section, key, "") != after.ReadString(section, key, "")) return false;
-    }
-    return true;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
     }
     return true;
 }

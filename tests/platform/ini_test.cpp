@@ -138,6 +138,41 @@ TEST(IniList, ListingLimitCutsTheLastNameShort) {
     }
 }
 
+// The checker's view: every name with its line, past the limit too, and where lookups land.
+TEST(IniList, AllNamesCarryTheirLinesWithoutTheLimit) {
+    const auto names = [](const std::vector<IniName>& entries) {
+        std::vector<std::pair<std::string, int>> pairs;
+        for (const IniName& entry : entries) pairs.emplace_back(entry.name, entry.line);
+        return pairs;
+    };
+    using Lines = std::vector<std::pair<std::string, int>>;
+    for (const char* lineBreak : {"\n", "\r\n"}) {
+        std::string text;
+        for (const char* line : {"; notes", "[B]", "k2=1", "nokey", "K1 = 2", "k2=3", "", "[a]",
+                                 " [ b ] ", "q=1"})
+            text += std::string(line) + lineBreak;
+        const IniFile file = IniFile::Parse(text);
+        SCOPED_TRACE(lineBreak[0] == '\r' ? "CR LF" : "LF");
+        EXPECT_EQ(names(file.AllSectionNames()), (Lines{{"B", 2}, {"a", 8}, {"b", 9}}));
+        // The keys of the first section of the name; the lookup finds the first key.
+        EXPECT_EQ(names(file.AllKeyNames("b")), (Lines{{"k2", 3}, {"K1", 5}, {"k2", 6}}));
+        EXPECT_EQ(file.KeyLine("b", "K2"), 3);
+        EXPECT_EQ(file.KeyLine("B", "k1"), 5);
+        EXPECT_EQ(file.SectionLine("b"), 2);
+        EXPECT_EQ(file.KeyLine("b", "q"), std::nullopt);  // in the second [b], never read
+        EXPECT_EQ(file.SectionLine("c"), std::nullopt);
+        EXPECT_EQ(file.ReadValue("a", "k", "def"), "def");
+        EXPECT_EQ(file.ReadValue("B", "K2", "def"), "1");
+    }
+
+    std::string keys = "[Objekty]\n";
+    for (int i = 0; i < 5000; ++i) keys += "k" + std::to_string(100000 + i) + "=1\n";
+    const std::vector<IniName> all = IniFile::Parse(keys).AllKeyNames("objekty");
+    ASSERT_EQ(all.size(), 5000u);
+    EXPECT_EQ(all.back().name, "k104999");
+    EXPECT_EQ(all.back().line, 5001);
+}
+
 TEST(IniList, ExactFitKeepsTheWholeName) {
     // 16382 characters, their zero and the final zero: exactly the limit.
     const std::string name(16382, 'n');

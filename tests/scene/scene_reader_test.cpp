@@ -123,7 +123,6 @@ TEST_F(SceneReaderTest, ReadsTheWorkedExample) {
 
     EXPECT_EQ(scene.SceneScale, 1);
     EXPECT_EQ(scene.StandHeight, 0.9);
-    EXPECT_EQ(scene.EyeHeight, 0.9);
     EXPECT_EQ(scene.CrouchHeight, 0.3);
     EXPECT_EQ(scene.StartPos.x, 0);
     EXPECT_EQ(scene.StartPos.y, 0);
@@ -236,7 +235,6 @@ TEST_F(SceneReaderTest, ReadsSceneParametersWithTheirDefaults) {
         ASSERT_EQ(Load(c.text), "");
         EXPECT_EQ(scene.SceneScale, c.scale);
         EXPECT_EQ(scene.StandHeight, c.stand);
-        EXPECT_EQ(scene.EyeHeight, c.stand);
         EXPECT_EQ(scene.CrouchHeight, c.crouch);
         EXPECT_EQ(scene.StartPos.x, c.start.x);
         EXPECT_EQ(scene.StartPos.y, c.start.y);
@@ -419,7 +417,7 @@ TEST_F(SceneReaderTest, MalformedNumberStopsTheLoadKeepingWhatWasRead) {
 TEST_F(SceneReaderTest, FailedParameterLeavesEarlierParametersSet) {
     EXPECT_EQ(Load("[Globals]\nMeritko=3\nVyska=1.5\nSkrceni=x"), ConversionMessage("x"));
     EXPECT_EQ(scene.SceneScale, 3);
-    EXPECT_EQ(scene.EyeHeight, 1.5);
+    EXPECT_EQ(scene.StandHeight, 1.5);
 }
 
 TEST_F(SceneReaderTest, DecimalCommaLocaleReadsBothSeparators) {

@@ -11,11 +11,13 @@ namespace {
 class WalkerMotion : public ::testing::Test {
   protected:
     TScene scene;
-    TCamera camera;
-    double keySpeed = 10;  // a step of 0.2
-    double fallStep = 0;   // as at program start
+    TWalker walker = WalkerAtStart(scene, 0);  // FallStep 0 as at program start
+    double keySpeed = 10;                      // a step of 0.2
     const TMaterial* solid = AddMaterial(1, false);
     const TMaterial* passable = AddMaterial(2, true);
+
+    // A walker as a walk begins at the scene's start (the origin), at rest.
+    void Reset() { walker = WalkerAtStart(scene, 0); }
 
     const TMaterial* AddMaterial(int32_t id, bool isPassable) {
         TMaterial& material = scene.Materials.emplace_back();
@@ -35,15 +37,11 @@ class WalkerMotion : public ::testing::Test {
             TZed{{x, y0, z0}, {x, y0, z1}, {x, y1, z1}, {x, y1, z0}, material, "wall", PlaneX});
     }
 
-    void PlaceFeet(double x, double y, double z) {
-        camera.PosX = -x;
-        camera.PosY = -y;
-        camera.PosZ = -z;
-    }
-    TVertex Feet() const { return {-camera.PosX, -camera.PosY, -camera.PosZ}; }
+    void PlaceFeet(double x, double y, double z) { ::PlaceFeet(walker, {x, y, z}); }
+    TVertex Feet() const { return FeetOf(walker); }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) UpdateMotion(camera, scene, keySpeed, fallStep);
+        for (int i = 0; i < count; ++i) UpdateMotion(walker, scene, keySpeed);
     }
     // The feet's rise in each of the next frames (negative when falling).
     std::vector<double> Rises(int count) {
@@ -59,23 +57,41 @@ class WalkerMotion : public ::testing::Test {
     void LandOnFloorAtZero(double height = 0.5) {
         PlaceFeet(0, height, 0);
         Frames(2000);
-        ASSERT_EQ(camera.VSpeed, 0);
+        ASSERT_EQ(walker.VSpeed, 0);
     }
     void StartJump() {  // what the jump key does when the walker stands
-        camera.VSpeed = -scene.JumpSpeed;
-        fallStep = FallStepPerVSpeed * camera.VSpeed;
+        walker.VSpeed = -scene.JumpSpeed;
+        walker.FallStep = FallStepPerVSpeed * walker.VSpeed;
     }
 };
+
+TEST_F(WalkerMotion, AWalkBeginsAtTheStartStandingWithTheFallStepItIsGiven) {
+    scene.StartPos = {1, 2, -3};
+    scene.StartPitch = 80;  // out of the mouse's range: it holds until the first mouse move
+    scene.StartYaw = -30;
+    scene.StandHeight = 1.5;
+    walker = WalkerAtStart(scene, -0.1);
+    EXPECT_EQ(FeetOf(walker).x, 1);
+    EXPECT_EQ(walker.PosY, -2) << "stored negated";
+    EXPECT_EQ(walker.PosZ, 3);
+    EXPECT_EQ(walker.UhelX, 80);
+    EXPECT_EQ(walker.UhelY, -30);
+    EXPECT_EQ(walker.EyeHeight, 1.5);
+    EXPECT_EQ(walker.VSpeed, 0);
+    EXPECT_EQ(walker.KeyFlags, 0);
+    EXPECT_EQ(walker.FallStep, -0.1) << "the last walk's, applied by the first frame";
+    Frames(1);
+    EXPECT_NEAR(FeetOf(walker).y, 2.1, 1e-12);
+}
 
 TEST_F(WalkerMotion, LandingRestsJustAboveTheMarginFromAnyHeight) {
     AddFloor(0, -5, 5, -5, 5, solid);
     for (double height : {0.5, 3.0, 1000.0}) {
-        camera = {};
-        fallStep = 0;
+        Reset();
         LandOnFloorAtZero(height);
         EXPECT_GT(Feet().y, 0.1) << height;
         EXPECT_LE(Feet().y, 0.1005) << height;
-        EXPECT_EQ(fallStep, RestingFallStep);
+        EXPECT_EQ(walker.FallStep, RestingFallStep);
         const double rested = Feet().y;
         Frames(10);
         EXPECT_EQ(Feet().y, rested) << "the floor takes back every push";
@@ -115,7 +131,7 @@ TEST_F(WalkerMotion, StandingAtTheTopOfAJumpAllowsAnotherJump) {
     LandOnFloorAtZero();
     StartJump();
     Frames(21);
-    EXPECT_EQ(camera.VSpeed, 0);
+    EXPECT_EQ(walker.VSpeed, 0);
     const double top = Feet().y;
     StartJump();
     Frames(1);
@@ -138,8 +154,8 @@ TEST_F(WalkerMotion, WalkingAtAWallStopsWhereTheNextStepWouldComeWithinTheMargin
     AddFloor(0, -5, 5, -5, 5, solid);
     AddWallX(2, -1, 3, -5, 5, solid);
     LandOnFloorAtZero();
-    camera.UhelY = 90;
-    camera.KeyFlags = KeyForward;
+    walker.UhelY = 90;
+    walker.KeyFlags = KeyForward;
     const std::vector<double> xs = [&] {
         std::vector<double> seen;
         for (int i = 0; i < 12; ++i) {
@@ -157,8 +173,8 @@ TEST_F(WalkerMotion, ObliqueWalkSlidesAlongTheWall) {
     AddFloor(0, -50, 50, -50, 50, solid);
     AddWallX(2, -1, 3, -50, 50, solid);
     LandOnFloorAtZero();
-    camera.UhelY = 45;  // forward is (+x, -z)
-    camera.KeyFlags = KeyForward;
+    walker.UhelY = 45;  // forward is (+x, -z)
+    walker.KeyFlags = KeyForward;
     Frames(30);
     const TVertex stopped = Feet();
     EXPECT_LT(stopped.x, 1.9);
@@ -184,10 +200,9 @@ TEST_F(WalkerMotion, StepsFollowTheYawAndAddUpUnnormalised) {
         {450, KeyForward, 0.2, 0},  // yaw beyond a turn is not wrapped, only its sine matters
     };
     for (const auto& c : cases) {
-        camera = {};
-        camera.UhelY = c.yaw;
-        camera.KeyFlags = c.keys;
-        fallStep = 0;
+        Reset();
+        walker.UhelY = c.yaw;
+        walker.KeyFlags = c.keys;
         PlaceFeet(0, 5, 0);  // in the air, nothing near
         Frames(1);
         EXPECT_NEAR(Feet().x, c.dx, 1e-12) << c.yaw << " " << int(c.keys);
@@ -199,24 +214,24 @@ TEST_F(WalkerMotion, LowCeilingStopsTheStandingWalkerAndLetsTheCrouchedOnePass) 
     AddFloor(0, -5, 10, -5, 5, solid);
     AddFloor(0.6, 0.9, 3.1, -5, 5, solid);  // a ceiling between knee and eye
     LandOnFloorAtZero();
-    camera.UhelY = 90;
-    camera.KeyFlags = KeyForward;
+    walker.UhelY = 90;
+    walker.KeyFlags = KeyForward;
     Frames(10);
     EXPECT_NEAR(Feet().x, 0.8, 1e-12) << "the whole step under the ceiling is cancelled";
 
-    scene.EyeHeight = scene.CrouchHeight;  // the crouch key went down
-    camera.KeyFlags = KeyForward | KeyCrouch;
+    walker.EyeHeight = scene.CrouchHeight;  // the crouch key went down
+    walker.KeyFlags = KeyForward | KeyCrouch;
     Frames(6);
     EXPECT_NEAR(Feet().x, 2.0, 1e-12);
 
-    camera.KeyFlags = KeyForward;  // let go under the ceiling
+    walker.KeyFlags = KeyForward;  // let go under the ceiling
     Frames(5);
     EXPECT_NEAR(Feet().x, 3.0, 1e-12);
-    EXPECT_EQ(scene.EyeHeight, scene.CrouchHeight) << "no room to stand";
+    EXPECT_EQ(walker.EyeHeight, scene.CrouchHeight) << "no room to stand";
     Frames(1);  // this frame begins at 3.0, still under the ceiling
-    EXPECT_EQ(scene.EyeHeight, scene.CrouchHeight);
+    EXPECT_EQ(walker.EyeHeight, scene.CrouchHeight);
     Frames(1);  // begins at 3.2, in the open
-    EXPECT_EQ(scene.EyeHeight, scene.StandHeight);
+    EXPECT_EQ(walker.EyeHeight, scene.StandHeight);
 }
 
 TEST_F(WalkerMotion, RaisedFloorBlocksTheStepAndALowerOneLetsHimFall) {
@@ -226,13 +241,12 @@ TEST_F(WalkerMotion, RaisedFloorBlocksTheStepAndALowerOneLetsHimFall) {
     } cases[] = {{0.0005, true}, {0.3, true}, {-0.5, false}};
     for (const auto& c : cases) {
         scene.Walls.clear();
-        camera = {};
-        fallStep = 0;
+        Reset();
         AddFloor(0, -5, 1, -5, 5, solid);
         AddFloor(c.step, 1, 10, -5, 5, solid);
         LandOnFloorAtZero();
-        camera.UhelY = 90;
-        camera.KeyFlags = KeyForward;
+        walker.UhelY = 90;
+        walker.KeyFlags = KeyForward;
         Frames(20);
         if (c.blocks) {
             EXPECT_LE(Feet().x, 1.0) << c.step;
@@ -247,8 +261,8 @@ TEST_F(WalkerMotion, RaisedFloorBlocksTheStepAndALowerOneLetsHimFall) {
 TEST_F(WalkerMotion, FeetOnTheFloorCannotMoveUntilAJumpLiftsThemPastTheMargin) {
     AddFloor(0, -5, 5, -5, 5, solid);
     PlaceFeet(0, 0, 0);
-    camera.UhelY = 90;
-    camera.KeyFlags = KeyForward;
+    walker.UhelY = 90;
+    walker.KeyFlags = KeyForward;
     Frames(10);
     EXPECT_EQ(Feet().x, 0);
     EXPECT_EQ(Feet().y, 0);
@@ -277,8 +291,7 @@ TEST_F(WalkerMotion, WallsThatNeverStopHim) {
     };
     for (const auto& c : cases) {
         scene.Walls.clear();
-        camera = {};
-        fallStep = 0;
+        Reset();
         AddFloor(0, -50, 50, -5, 5, solid);
         scene.Walls.push_back(TZed{{2, -1, -5},
                                    {2, -1, 5},
@@ -288,8 +301,8 @@ TEST_F(WalkerMotion, WallsThatNeverStopHim) {
                                    "w",
                                    c.plane});
         LandOnFloorAtZero();
-        camera.UhelY = 90;
-        camera.KeyFlags = KeyForward;
+        walker.UhelY = 90;
+        walker.KeyFlags = KeyForward;
         Frames(20);
         EXPECT_NEAR(Feet().x, 4.0, 1e-9) << c.name;
     }
@@ -300,16 +313,16 @@ TEST_F(WalkerMotion, PassableFloorLetsHimFallThrough) {
     PlaceFeet(0, 0.5, 0);
     Frames(50);
     EXPECT_LT(Feet().y, -1);
-    EXPECT_GT(camera.VSpeed, 0);
+    EXPECT_GT(walker.VSpeed, 0);
 }
 
 TEST_F(WalkerMotion, FeetInThePlaneOfAWallPassThroughIt) {
     AddFloor(0, -5, 5, -5, 5, solid);
     AddWallX(2, -1, 3, -5, 5, solid);
     LandOnFloorAtZero();
-    camera.PosX = -2;
-    camera.UhelY = 90;
-    camera.KeyFlags = KeyForward;
+    walker.PosX = -2;
+    walker.UhelY = 90;
+    walker.KeyFlags = KeyForward;
     Frames(1);
     EXPECT_NEAR(Feet().x, 2.2, 1e-12);
 }

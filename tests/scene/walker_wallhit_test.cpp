@@ -74,13 +74,14 @@ TEST(WallHit, EachTestUsesItsOwnAxes) {
 class Collision : public ::testing::Test {
   protected:
     TScene scene;
+    double eye = 0.9;  // standing
     const TMaterial* solid = &scene.Materials.emplace_back();
 };
 
 TEST_F(Collision, WallTakesBackOnlyTheComponentThatCrossesIt) {
     scene.Walls.push_back(WallAtX2(solid));
     TVertex newFeet{2.05, 1, 0.3};
-    EXPECT_TRUE(ResolveCollision(scene, {1.95, 1, 0.1}, newFeet));
+    EXPECT_TRUE(ResolveCollision(scene, eye, {1.95, 1, 0.1}, newFeet));
     EXPECT_DOUBLE_EQ(newFeet.x, 1.95);
     EXPECT_DOUBLE_EQ(newFeet.y, 1);
     EXPECT_DOUBLE_EQ(newFeet.z, 0.3);
@@ -91,12 +92,12 @@ TEST_F(Collision, HeadPointAloneHitsAWallAboveTheFeet) {
     scene.Walls.push_back(
         TZed{{2, 0.5, -1}, {2, 0.5, 1}, {2, 1.5, 1}, {2, 1.5, -1}, solid, "w", PlaneX});
     TVertex newFeet{1.95, 0, 0};
-    EXPECT_TRUE(ResolveCollision(scene, {1.5, 0, 0}, newFeet));
+    EXPECT_TRUE(ResolveCollision(scene, eye, {1.5, 0, 0}, newFeet));
     EXPECT_DOUBLE_EQ(newFeet.x, 1.5);
 
-    scene.EyeHeight = 0.3;  // crouched, the head passes under it
+    eye = 0.3;  // crouched, the head passes under it
     newFeet = {1.95, 0, 0};
-    EXPECT_FALSE(ResolveCollision(scene, {1.5, 0, 0}, newFeet));
+    EXPECT_FALSE(ResolveCollision(scene, eye, {1.5, 0, 0}, newFeet));
     EXPECT_DOUBLE_EQ(newFeet.x, 1.95);
 }
 
@@ -104,7 +105,7 @@ TEST_F(Collision, FloorBetweenFeetAndHeadCancelsTheWholeMove) {
     scene.Walls.push_back(
         TZed{{0, 0.5, -5}, {5, 0.5, -5}, {5, 0.5, 5}, {0, 0.5, 5}, solid, "f", PlaneY});
     TVertex newFeet{0.2, 0.0, 0.1};
-    EXPECT_TRUE(ResolveCollision(scene, {-0.2, 0.0, 0}, newFeet));
+    EXPECT_TRUE(ResolveCollision(scene, eye, {-0.2, 0.0, 0}, newFeet));
     EXPECT_DOUBLE_EQ(newFeet.x, -0.2);
     EXPECT_DOUBLE_EQ(newFeet.y, 0.0);
     EXPECT_DOUBLE_EQ(newFeet.z, 0);
@@ -113,13 +114,12 @@ TEST_F(Collision, FloorBetweenFeetAndHeadCancelsTheWholeMove) {
 TEST_F(Collision, HitIsReportedEvenWhenNothingMoved) {
     scene.Walls.push_back(WallAtX2(solid));
     TVertex newFeet{1.95, 1, 0};
-    EXPECT_TRUE(ResolveCollision(scene, {1.95, 1, 0}, newFeet));
+    EXPECT_TRUE(ResolveCollision(scene, eye, {1.95, 1, 0}, newFeet));
 }
 
 // The collision exactly as the table of tests reads, one wall test at a time: the reference
 // for the faster loop, which shares crossings between tests.
-bool ReferenceCollision(const TScene& scene, const TVertex& oldFeet, TVertex& newFeet) {
-    const double eye = scene.EyeHeight;
+bool ReferenceCollision(const TScene& scene, double eye, const TVertex& oldFeet, TVertex& newFeet) {
     const TVertex oldHead{oldFeet.x, oldFeet.y + eye, oldFeet.z};
     bool hit = false;
     for (const TZed& wall : scene.Walls) {
@@ -149,7 +149,7 @@ TEST_F(Collision, AgreesWithTheTestTableOnRandomMoves) {
     auto vertex = [&] { return TVertex{coordinate(), coordinate(), coordinate()}; };
     for (int round = 0; round < 2000; ++round) {
         scene.Walls.clear();
-        scene.EyeHeight = round % 3 == 0 ? 0.05 : 0.3;
+        eye = round % 3 == 0 ? 0.05 : 0.3;
         for (int i = 0; i < 6; ++i) {
             const TVertex a = vertex(), b = vertex();
             const uint8_t plane = static_cast<uint8_t>(1 + i % 3);
@@ -167,8 +167,8 @@ TEST_F(Collision, AgreesWithTheTestTableOnRandomMoves) {
         const TVertex oldFeet = vertex();
         const TVertex proposed = vertex();
         TVertex fast = proposed, reference = proposed;
-        const bool fastHit = ResolveCollision(scene, oldFeet, fast);
-        const bool referenceHit = ReferenceCollision(scene, oldFeet, reference);
+        const bool fastHit = ResolveCollision(scene, eye, oldFeet, fast);
+        const bool referenceHit = ReferenceCollision(scene, eye, oldFeet, reference);
         ASSERT_EQ(fastHit, referenceHit) << "round " << round;
         ASSERT_EQ(fast.x, reference.x) << "round " << round;
         ASSERT_EQ(fast.y, reference.y) << "round " << round;

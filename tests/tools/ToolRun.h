@@ -1,4 +1,5 @@
-// Running the built tarvik-scene in a test, and the small files its scenes need.
+// Running the built tarvik-scene (or another program) in a test, and the small files its
+// scenes need.
 #pragma once
 
 #include <sys/wait.h>
@@ -23,16 +24,23 @@ inline std::string ShellQuoted(const std::string& word) {
     return quoted + "'";
 }
 
-// Runs tarvik-scene with the words given and the text on its standard input.
-inline ToolResult RunTool(const ScopedTempDir& dir, const std::vector<std::string>& words,
-                          const std::string& input = "") {
+// Runs a program with the words given and the text on its standard input; its input and
+// outputs pass through files in the folder.
+inline ToolResult RunProgram(const ScopedTempDir& dir, const std::string& program,
+                             const std::vector<std::string>& words, const std::string& input = "") {
     const std::string in = dir.Write("tool.in", input);
     const std::string out = dir.folder() + "tool.out", err = dir.folder() + "tool.err";
-    std::string command = ShellQuoted(TARVIK_BINARY_DIR "/tarvik-scene");
+    std::string command = ShellQuoted(program);
     for (const auto& word : words) command += " " + ShellQuoted(word);
     command += " <" + ShellQuoted(in) + " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(out), ReadWholeFile(err)};
+}
+
+// Runs the built tarvik-scene with the words given and the text on its standard input.
+inline ToolResult RunTool(const ScopedTempDir& dir, const std::vector<std::string>& words,
+                          const std::string& input = "") {
+    return RunProgram(dir, TARVIK_BINARY_DIR "/tarvik-scene", words, input);
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

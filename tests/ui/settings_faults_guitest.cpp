@@ -2,18 +2,16 @@
 // by a folder. "OK" must report "Unable to write to <path>" and leave the previous file as it
 // was; a hand-edited file is read by the INI rules and rewritten without losing its lines.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "platform/Paths.h"
+#include "support/SystemFixtures.h"
 #include "support/TestSupport.h"
 #include "ui/SpinEdit.h"
 #include "ui/fSetup.h"
@@ -23,42 +21,6 @@ namespace {
 const std::string PreviousSetup =
     "[Mys]\r\nCitX=7\r\nCitY=3\r\nInvX=1\r\nInvY=0\r\n[Klavesnice]\r\nCit=12\r\n"
     "[Grafika]\r\nSirka=800\r\nVyska=600\r\n[Ostatni]\r\nShowPos=0\r\n";
-
-// A small tmpfs mounted on a folder while it lives; only root may mount.
-class ScopedTmpfs {
-  public:
-    explicit ScopedTmpfs(const std::filesystem::path& where) : path_(where) {
-        std::filesystem::create_directories(path_);
-        mounted_ = ::geteuid() == 0 &&
-                   ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
-    }
-    ~ScopedTmpfs() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    ScopedTmpfs(const ScopedTmpfs&) = delete;
-    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
-
-    bool mounted() const { return mounted_; }
-    bool MakeReadOnly() const {
-        return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
-    }
-    // Writes a filler file until the file system has no block left.
-    bool Fill() const {
-        std::FILE* filler = std::fopen((path_ / "filler").c_str(), "wb");
-        if (!filler) return false;
-        std::setvbuf(filler, nullptr, _IONBF, 0);
-        const std::string block(4096, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
-        }
-        const bool full = errno == ENOSPC;
-        std::fclose(filler);
-        return full;
-    }
-
-  private:
-    std::filesystem::path path_;
-    bool mounted_ = false;
-};
 
 class SettingsFaults : public testing::Test {
   protected:
@@ -105,9 +67,13 @@ TEST_F(SettingsFaults, FullDiskLeavesThePreviousFile) {
 }
 
 TEST_F(SettingsFaults, ReadOnlyFolderLeavesThePreviousFile) {
+    // The program's folder is read-only, so the settings go to the user's configuration
+    // folder, here read-only as well.
     ScopedTmpfs disk(dir.path() / "ro");
     if (!disk.mounted()) GTEST_SKIP() << "needs root and mount for a read-only folder";
-    const std::string path = (dir.path() / "ro" / "Setup.ini").string();
+    const ScopedEnv config("XDG_CONFIG_HOME", (dir.path() / "ro").string());
+    std::filesystem::create_directory(dir.path() / "ro" / "tarvik");
+    const std::string path = (dir.path() / "ro" / "tarvik" / "Setup.ini").string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fputs(PreviousSetup.c_str(), file);
     std::fclose(file);

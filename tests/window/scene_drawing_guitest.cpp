@@ -1,4 +1,4 @@
-// The drawing of a scene against a real Mesa context: texture coordinates, the camera
+// The drawing of a scene against a real Mesa context: texture coordinates, the walker
 // convention, transparency in list order and walls without a material.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -129,10 +129,11 @@ class DrawingTest : public testing::Test {
         return MakeTexture(2, 2, GL_RGBA, pixels.data());
     }
 
-    // Compiles the scene, draws one frame from the camera and reads the pixel at the centre.
-    Rgb DrawCentre(TScene& scene, const TCamera& camera) {
+    // Compiles the scene, draws one frame from the walker's eye and reads the pixel at the
+    // centre.
+    Rgb DrawCentre(TScene& scene, const TWalker& walker) {
         CompileScene(scene);
-        RenderFrame(camera, scene);
+        RenderFrame(walker, scene);
         glFinish();
         std::array<uint8_t, 4> pixel{};
         glReadBuffer(GL_BACK);
@@ -167,25 +168,25 @@ TEST_F(DrawingTest, CameraConventionAndUntexturedWhite) {
         SCOPED_TRACE(c.name);
         TScene scene;
         AddRect(scene, c.wall, &AddPlainMaterial(scene, 1));
-        TCamera camera;
-        camera.UhelX = c.pitch;
-        camera.UhelY = c.yaw;
-        EXPECT_EQ(DrawCentre(scene, camera), c.expected);
+        TWalker walker = WalkerAtStart(scene, 0);
+        walker.UhelX = c.pitch;
+        walker.UhelY = c.yaw;
+        EXPECT_EQ(DrawCentre(scene, walker), c.expected);
     }
 }
 
 TEST_F(DrawingTest, FeetPositionIsStoredNegated) {
     TScene scene;
     AddRect(scene, FacingZ(-3, -1, 1, 0, 2), &AddPlainMaterial(scene, 1));
-    TCamera camera;
-    camera.PosX = -4;  // the walker stands at x = 4: the wall is off to his left
-    EXPECT_EQ(DrawCentre(scene, camera), Black);
-    camera.PosX = 0;
-    camera.PosY = -5;  // standing 5 units up, the eye looks over the wall
-    EXPECT_EQ(DrawCentre(scene, camera), Black);
-    camera.PosY = 0;
-    scene.EyeHeight = 2.5;  // the eye height counts as well
-    EXPECT_EQ(DrawCentre(scene, camera), Black);
+    TWalker walker = WalkerAtStart(scene, 0);
+    walker.PosX = -4;  // the walker stands at x = 4: the wall is off to his left
+    EXPECT_EQ(DrawCentre(scene, walker), Black);
+    walker.PosX = 0;
+    walker.PosY = -5;  // standing 5 units up, the eye looks over the wall
+    EXPECT_EQ(DrawCentre(scene, walker), Black);
+    walker.PosY = 0;
+    walker.EyeHeight = 2.5;  // the eye height counts as well
+    EXPECT_EQ(DrawCentre(scene, walker), Black);
 }
 
 // A far red wall and a near transparent one over it: drawn in list order, not by distance.
@@ -212,7 +213,7 @@ TEST_F(DrawingTest, TransparentMaterialsBlendInListOrder) {
         brick->Texture = SolidTexture({255, 0, 0});
         AddRect(scene, FacingZ(-4, -1, 1, 0, 2), brick);
         AddRect(scene, FacingZ(-2, -1, 1, 0, 2), glass);
-        EXPECT_EQ(DrawCentre(scene, TCamera{}), c.expected);
+        EXPECT_EQ(DrawCentre(scene, WalkerAtStart(scene, 0)), c.expected);
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
     }
 }
@@ -224,23 +225,23 @@ TEST_F(DrawingTest, WallWithoutItsMaterialIsNeverDrawn) {
     const TMaterial stray = listed;
     AddRect(scene, FacingZ(-3, -1, 1, 0, 2), nullptr);
     AddRect(scene, FacingZ(-3.5, -1, 1, 0, 2), &stray);
-    EXPECT_EQ(DrawCentre(scene, TCamera{}), Black);
+    EXPECT_EQ(DrawCentre(scene, WalkerAtStart(scene, 0)), Black);
 
     AddRect(scene, FacingZ(-4, -1, 1, 0, 2), &listed);
-    EXPECT_EQ(DrawCentre(scene, TCamera{}), White);
+    EXPECT_EQ(DrawCentre(scene, WalkerAtStart(scene, 0)), White);
 }
 
 TEST(OverlayLines, ShowAnglesAndTheStoredNegatedPosition) {
     SetDecimalSeparator('.');
-    TCamera camera;
-    camera.UhelX = -70;
-    camera.UhelY = 725;
-    camera.PosX = -2;  // the walker stands at world x = 2
-    camera.PosY = 0.1;
-    camera.PosZ = -5;
+    TWalker walker;
+    walker.UhelX = -70;
+    walker.UhelY = 725;
+    walker.PosX = -2;  // the walker stands at world x = 2
+    walker.PosY = 0.1;
+    walker.PosZ = -5;
     const std::array<std::string, 5> expected{"UhelX: -70", "UhelY: 725", "X: -2", "Y: 0.1",
                                               "Z: -5"};
-    EXPECT_EQ(OverlayLines(camera), expected);
+    EXPECT_EQ(OverlayLines(walker), expected);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Cursor.h"
+#include "platform/KeyCodes.h"
 #include "platform/Messages.h"
 #include "scene/uScena.h"
 #include "support/TestSupport.h"
@@ -109,7 +110,7 @@ TEST(SceneWindow, WorkedSceneShowsFloorAndBoxInWhite) {
 
     EXPECT_EQ(form.width(), 640);
     EXPECT_EQ(form.height(), 480);
-    EXPECT_EQ(form.Camera().PosZ, -5);
+    EXPECT_EQ(form.Walker().PosZ, -5);
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 
     form.show();
@@ -120,6 +121,26 @@ TEST(SceneWindow, WorkedSceneShowsFloorAndBoxInWhite) {
     EXPECT_TRUE(IsWhite(shot.pixel(320, 240))) << "the box ahead";
     EXPECT_TRUE(IsWhite(shot.pixel(60, 470))) << "the floor, lower left";
     EXPECT_EQ(shot.pixel(5, 5), qRgb(0, 0, 0)) << "nothing above the horizon";
+}
+
+// FallStep lives as long as the program: the next window's walk starts with the step the last
+// one left, here that of a jump just begun.
+TEST(SceneWindow, FallStepOutlivesTheWindow) {
+    ScopedTempDir dir;
+    const std::string path = WriteWalkScene(dir, "");
+    const TFixedSceneSettings settings;
+    double left = 0;
+    {
+        TfrmScena first(nullptr, settings);
+        first.PrepareScene(path);
+        first.FormKeyDown(VK_DECIMAL);
+        left = first.Walker().FallStep;
+        ASSERT_LT(left, 0);
+    }
+    TfrmScena second(nullptr, settings);
+    second.PrepareScene(path);
+    EXPECT_EQ(second.Walker().FallStep, left);
+    EXPECT_EQ(second.Walker().VSpeed, 0);
 }
 
 TEST(SceneWindow, OverlayFollowsTheSwitch) {
@@ -246,9 +267,9 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     TFixedSceneSettings settings;
     settings.klavCit = 1;  // one step is 0.02 units
     TfrmScena form(nullptr, settings);
-    const TCamera& camera = form.Camera();
+    const TWalker& walker = form.Walker();
 
-    TCamera start, walked, beforeTurn;
+    TWalker start, walked, beforeTurn;
     QElapsedTimer held;
     double heldSeconds = 0;
     QPoint home;
@@ -257,8 +278,8 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
         {800,  // the walker drops from 0.5 to stand 0.1 above the floor
          [&] {
              ASSERT_TRUE(form.isExposed());
-             EXPECT_EQ(camera.VSpeed, 0);
-             start = camera;
+             EXPECT_EQ(walker.VSpeed, 0);
+             start = walker;
              home = QPoint(form.x() + 320, form.y() + 200);
              Xdotool({"keydown", "KP_5"});
              held.start();
@@ -272,13 +293,13 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
          }},
         {200,
          [&] {
-             walked = camera;
+             walked = walker;
              Xdotool({"mousemove", QString::number(home.x() + 10), QString::number(home.y())});
              ++stepsDone;
          }},
         {200,
          [&] {
-             beforeTurn = camera;
+             beforeTurn = walker;
              Xdotool({"mousemove", QString::number(home.x() + 50), QString::number(home.y() + 20)});
              ++stepsDone;
          }},
@@ -286,28 +307,28 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
          [&] {
              // Defaults: 0.2 degrees of yaw per pixel right, 0.1 of pitch per pixel down, the
              // vertical axis inverted.
-             EXPECT_DOUBLE_EQ(camera.UhelY - beforeTurn.UhelY, 8.0);
-             EXPECT_DOUBLE_EQ(camera.UhelX - beforeTurn.UhelX, -2.0);
+             EXPECT_DOUBLE_EQ(walker.UhelY - beforeTurn.UhelY, 8.0);
+             EXPECT_DOUBLE_EQ(walker.UhelX - beforeTurn.UhelX, -2.0);
              Xdotool({"keydown", "KP_0"});
              ++stepsDone;
          }},
         {100,
          [&] {
-             EXPECT_EQ(Scene.EyeHeight, Scene.CrouchHeight) << "keypad 0 held crouches";
+             EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight) << "keypad 0 held crouches";
              Xdotool({"keyup", "KP_0"});
              Xdotool({"key", "KP_Decimal"});
              ++stepsDone;
          }},
         {150,
          [&] {
-             EXPECT_LT(camera.PosY, start.PosY - 0.1) << "the jump lifts the feet";
+             EXPECT_LT(walker.PosY, start.PosY - 0.1) << "the jump lifts the feet";
              Xdotool({"key", "r"});
              ++stepsDone;
          }},
         {50,
          [&] {
-             EXPECT_EQ(camera.PosX, start.PosX);
-             EXPECT_EQ(camera.PosZ, start.PosZ);
+             EXPECT_EQ(walker.PosX, start.PosX);
+             EXPECT_EQ(walker.PosZ, start.PosZ);
              Xdotool({"key", "Escape"});
              ++stepsDone;
          }},
@@ -336,7 +357,7 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
                                             "oStena=1 -2 0 1 2 0 1 2 3 1 -2 3 1\n");
     TFixedSceneSettings settings;  // keyboard speed 10: one step is 0.2 units
     TfrmScena form(nullptr, settings);
-    const TCamera& camera = form.Camera();
+    const TWalker& walker = form.Walker();
     int stepsDone = 0;
     RunSteps({
         {800,  // the walker settles on the floor
@@ -347,7 +368,7 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
         {500,
          [&] {
              // Two steps, then the next would put his head through the ceiling.
-             EXPECT_NEAR(-camera.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
+             EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
              Xdotool({"keydown", "KP_0"});
              ++stepsDone;
          }},
@@ -355,8 +376,8 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
          [&] {
              // Crouched, he walks under the ceiling until the next step would come within 0.1
              // of the wall at z = 1.
-             EXPECT_NEAR(-camera.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
-             EXPECT_EQ(Scene.EyeHeight, Scene.CrouchHeight);
+             EXPECT_NEAR(-walker.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
+             EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight);
              Xdotool({"key", "Escape"});
              ++stepsDone;
          }},

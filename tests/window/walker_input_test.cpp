@@ -1,4 +1,4 @@
-// The walker's key and mouse handlers on plain camera state.
+// The walker's key and mouse handlers on a plain walker and mouse look.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -10,11 +10,10 @@ namespace {
 
 class WalkerKeys : public ::testing::Test {
   protected:
-    TCamera camera;
     TScene scene;
-    double fallStep = 0.0005;
+    TWalker walker = WalkerAtStart(scene, RestingFallStep);
 
-    KeyResult Down(uint16_t key) { return WalkerKeyDown(camera, scene, fallStep, key); }
+    KeyResult Down(uint16_t key) { return WalkerKeyDown(walker, scene, key); }
 };
 
 TEST_F(WalkerKeys, MovementKeysSetAndClearTheirBits) {
@@ -26,124 +25,130 @@ TEST_F(WalkerKeys, MovementKeysSetAndClearTheirBits) {
                  {VK_NUMPAD1, KeyLeft},
                  {VK_NUMPAD3, KeyRight}};
     for (const auto& c : cases) {
-        camera.KeyFlags = KeyCrouch;
+        walker.KeyFlags = KeyCrouch;
         EXPECT_EQ(Down(c.key), KeyResult::None);
-        EXPECT_EQ(camera.KeyFlags, KeyCrouch | c.bit) << c.key;
+        EXPECT_EQ(walker.KeyFlags, KeyCrouch | c.bit) << c.key;
         Down(c.key);  // auto-repeat
-        EXPECT_EQ(camera.KeyFlags, KeyCrouch | c.bit) << c.key;
-        WalkerKeyUp(camera, c.key);
-        EXPECT_EQ(camera.KeyFlags, KeyCrouch) << c.key;
+        EXPECT_EQ(walker.KeyFlags, KeyCrouch | c.bit) << c.key;
+        WalkerKeyUp(walker, c.key);
+        EXPECT_EQ(walker.KeyFlags, KeyCrouch) << c.key;
     }
     Down(VK_NUMPAD5);
     Down(VK_NUMPAD2);
-    EXPECT_EQ(camera.KeyFlags, KeyCrouch | KeyForward | KeyBack) << "opposite keys both held";
+    EXPECT_EQ(walker.KeyFlags, KeyCrouch | KeyForward | KeyBack) << "opposite keys both held";
 }
 
 TEST_F(WalkerKeys, UnlistedKeysAndEscapeChangeNothing) {
-    camera.UhelY = 12;
-    camera.VSpeed = 0;
+    walker.UhelY = 12;
+    walker.VSpeed = 0;
     // Keypad 4, 6, 7, 8, 9, arrows, the main keyboard's 5 and 0, Del and no key at all.
     for (uint16_t key : {100, 102, 103, 104, 105, 37, 38, 39, 40, 0x35, 0x30, 46, 0}) {
         EXPECT_EQ(Down(key), KeyResult::None) << key;
-        WalkerKeyUp(camera, key);
+        WalkerKeyUp(walker, key);
     }
     EXPECT_EQ(Down(VK_ESCAPE), KeyResult::CloseWindow);
-    EXPECT_EQ(camera.KeyFlags, 0);
-    EXPECT_EQ(camera.VSpeed, 0);
-    EXPECT_EQ(fallStep, 0.0005);
-    EXPECT_EQ(scene.EyeHeight, scene.StandHeight);
+    EXPECT_EQ(walker.KeyFlags, 0);
+    EXPECT_EQ(walker.VSpeed, 0);
+    EXPECT_EQ(walker.FallStep, RestingFallStep);
+    EXPECT_EQ(walker.EyeHeight, scene.StandHeight);
 }
 
 TEST_F(WalkerKeys, CrouchLowersTheEyeOnceWhileHeldAndReleaseLeavesItLow) {
     Down(VK_NUMPAD0);
-    EXPECT_EQ(scene.EyeHeight, scene.CrouchHeight);
-    EXPECT_EQ(camera.KeyFlags, KeyCrouch);
+    EXPECT_EQ(walker.EyeHeight, scene.CrouchHeight);
+    EXPECT_EQ(walker.KeyFlags, KeyCrouch);
 
-    scene.EyeHeight = 0.5;  // a repeat while held must not lower it again
+    walker.EyeHeight = 0.5;  // a repeat while held must not lower it again
     Down(VK_NUMPAD0);
-    EXPECT_EQ(scene.EyeHeight, 0.5);
+    EXPECT_EQ(walker.EyeHeight, 0.5);
 
-    WalkerKeyUp(camera, VK_NUMPAD0);
-    EXPECT_EQ(camera.KeyFlags, 0);
-    EXPECT_EQ(scene.EyeHeight, 0.5) << "standing up is the motion's";
+    WalkerKeyUp(walker, VK_NUMPAD0);
+    EXPECT_EQ(walker.KeyFlags, 0);
+    EXPECT_EQ(walker.EyeHeight, 0.5) << "standing up is the motion's";
 }
 
 TEST_F(WalkerKeys, JumpStartsOnlyWhenStanding) {
     scene.JumpSpeed = 0.01;
     Down(VK_DECIMAL);
-    EXPECT_EQ(camera.VSpeed, -0.01);
-    EXPECT_DOUBLE_EQ(fallStep, -0.1);
-    EXPECT_EQ(camera.KeyFlags, 0);
+    EXPECT_EQ(walker.VSpeed, -0.01);
+    EXPECT_DOUBLE_EQ(walker.FallStep, -0.1);
+    EXPECT_EQ(walker.KeyFlags, 0);
 
     for (double moving : {-0.004, 0.003}) {
-        camera.VSpeed = moving;
-        fallStep = 0.03;
+        walker.VSpeed = moving;
+        walker.FallStep = 0.03;
         Down(VK_DECIMAL);
-        EXPECT_EQ(camera.VSpeed, moving);
-        EXPECT_EQ(fallStep, 0.03);
+        EXPECT_EQ(walker.VSpeed, moving);
+        EXPECT_EQ(walker.FallStep, 0.03);
     }
 }
 
 TEST_F(WalkerKeys, ReturnToStartKeepsAnglesAndVerticalMotion) {
     scene.StartPos = {1, 2, -3};
-    camera = {.KeyFlags = KeyForward,
+    walker = {.KeyFlags = KeyForward,
               .PosX = 7,
               .PosY = 8,
               .PosZ = 9,
               .UhelX = 20,
               .UhelY = 725,
-              .VSpeed = 0.02};
-    scene.EyeHeight = scene.CrouchHeight;
-    fallStep = 0.2;
+              .VSpeed = 0.02,
+              .EyeHeight = scene.CrouchHeight,
+              .FallStep = 0.2};
     for (char32_t ch : {U'R', U'r'}) {
-        camera.PosX = camera.PosY = camera.PosZ = 5;
-        WalkerKeyPress(camera, scene, ch);
-        EXPECT_EQ(camera.PosX, -1);
-        EXPECT_EQ(camera.PosY, -2);
-        EXPECT_EQ(camera.PosZ, 3);
+        walker.PosX = walker.PosY = walker.PosZ = 5;
+        WalkerKeyPress(walker, scene, ch);
+        EXPECT_EQ(walker.PosX, -1);
+        EXPECT_EQ(walker.PosY, -2);
+        EXPECT_EQ(walker.PosZ, 3);
     }
-    EXPECT_EQ(camera.UhelX, 20);
-    EXPECT_EQ(camera.UhelY, 725);
-    EXPECT_EQ(camera.VSpeed, 0.02);
-    EXPECT_EQ(camera.KeyFlags, KeyForward);
-    EXPECT_EQ(fallStep, 0.2);
-    EXPECT_EQ(scene.EyeHeight, scene.CrouchHeight);
+    EXPECT_EQ(walker.UhelX, 20);
+    EXPECT_EQ(walker.UhelY, 725);
+    EXPECT_EQ(walker.VSpeed, 0.02);
+    EXPECT_EQ(walker.KeyFlags, KeyForward);
+    EXPECT_EQ(walker.FallStep, 0.2);
+    EXPECT_EQ(walker.EyeHeight, scene.CrouchHeight);
 
-    WalkerKeyPress(camera, scene, U'x');
-    EXPECT_EQ(camera.PosX, -1);
+    WalkerKeyPress(walker, scene, U'x');
+    EXPECT_EQ(walker.PosX, -1);
 }
 
 // Mouse look in a window at (100, 50). Client positions are the cursor's less the window's
 // corner: the window has no border.
 class WalkerMouse : public ::testing::Test {
   protected:
-    TCamera camera;
-    TWalkerParams params;  // the settings' initial values: 0.2 deg/px yaw, 0.1 inverted pitch
+    TWalker walker;
+    TMouseLook mouse;
+    // The settings' initial values: 0.2 deg/px yaw, 0.1 inverted pitch.
+    TWalkerParams params = WalkerParamsFrom(TFixedSceneSettings());
     TWindowRect window{100, 50, 640, 480};
 
     std::optional<TPoint> MoveTo(TPoint cursor) {
         const TPoint client{cursor.x - window.Left, cursor.y - window.Top};
-        return WalkerMouseMove(camera, params, client, cursor, window);
+        return WalkerMouseMove(walker, mouse, params, client, cursor, window);
     }
-    // Opens the window: cursor at home, the next move only records.
+    // Opens the window: a walker at rest, the cursor at home, the next move only records.
     TPoint Open() {
         const TPoint home = CursorHome(window);
-        camera.Recentre = true;
+        mouse.Recentre = true;
         EXPECT_FALSE(MoveTo(home));
         return home;
+    }
+    void Reset() {
+        walker = {};
+        mouse = {};
     }
 };
 
 TEST_F(WalkerMouse, FirstMoveAfterOpeningOnlyRecords) {
-    camera.UhelX = 3;
-    camera.UhelY = 4;
-    camera.Recentre = true;
+    walker.UhelX = 3;
+    walker.UhelY = 4;
+    mouse.Recentre = true;
     EXPECT_FALSE(MoveTo({440, 260}));
-    EXPECT_FALSE(camera.Recentre);
-    EXPECT_EQ(camera.LastMouseX, 340);
-    EXPECT_EQ(camera.LastMouseY, 210);
-    EXPECT_EQ(camera.UhelX, 3);
-    EXPECT_EQ(camera.UhelY, 4);
+    EXPECT_FALSE(mouse.Recentre);
+    EXPECT_EQ(mouse.LastMouseX, 340);
+    EXPECT_EQ(mouse.LastMouseY, 210);
+    EXPECT_EQ(walker.UhelX, 3);
+    EXPECT_EQ(walker.UhelY, 4);
 }
 
 TEST_F(WalkerMouse, SensitivityAndInversionFromTheSettings) {
@@ -158,48 +163,49 @@ TEST_F(WalkerMouse, SensitivityAndInversionFromTheSettings) {
         {20.0, 5.0, 1, 1, -3, 7, -6.0, 3.5},   // 2 and 0.5 degrees a pixel
     };
     for (const auto& c : cases) {
-        camera = {};
+        Reset();
         params = {c.sensX, c.sensY, c.invX, c.invY, 10};
         const TPoint home = Open();
         EXPECT_FALSE(MoveTo({home.x + c.dx, home.y + c.dy}));
-        EXPECT_DOUBLE_EQ(camera.UhelY, c.yaw);
-        EXPECT_DOUBLE_EQ(camera.UhelX, c.pitch);
+        EXPECT_DOUBLE_EQ(walker.UhelY, c.yaw);
+        EXPECT_DOUBLE_EQ(walker.UhelX, c.pitch);
     }
 }
 
 TEST_F(WalkerMouse, PitchIsClampedToExactlySeventyEitherWay) {
     params.MouseInvY = 1;
     TPoint at = Open();
-    camera.UhelX = 65;
+    walker.UhelX = 65;
     at.y += 80;  // 8 degrees down: past the limit
     MoveTo(at);
-    EXPECT_EQ(camera.UhelX, 70.0);
+    EXPECT_EQ(walker.UhelX, 70.0);
 
-    camera = {};
+    Reset();
     at = Open();
-    camera.UhelX = -69.95;
+    walker.UhelX = -69.95;
     at.y -= 1;
     MoveTo(at);
-    EXPECT_EQ(camera.UhelX, -70.0);
+    EXPECT_EQ(walker.UhelX, -70.0);
 
     // A start pitch out of range holds until the first move, which clamps it and turns nothing.
-    camera = {.UhelX = 85, .UhelY = 10, .Recentre = true};
+    walker = {.UhelX = 85, .UhelY = 10};
+    mouse.Recentre = true;
     MoveTo({300, 400});
-    EXPECT_EQ(camera.UhelX, 70.0);
-    EXPECT_EQ(camera.UhelY, 10);
+    EXPECT_EQ(walker.UhelX, 70.0);
+    EXPECT_EQ(walker.UhelY, 10);
 }
 
 TEST_F(WalkerMouse, YawIsNeverWrapped) {
     params.MouseSensX = 10;  // a degree a pixel
     TPoint at = Open();
-    camera.UhelY = 5;
+    walker.UhelY = 5;
     for (int i = 0; i < 10; ++i) {
         at.x += 72;
         MoveTo(at);
         at.x -= 72;  // the cursor goes back without the camera seeing it
-        camera.LastMouseX = at.x - window.Left;
+        mouse.LastMouseX = at.x - window.Left;
     }
-    EXPECT_DOUBLE_EQ(camera.UhelY, 725);
+    EXPECT_DOUBLE_EQ(walker.UhelY, 725);
 }
 
 TEST_F(WalkerMouse, KeepBoxIsTwoHundredBelowTheTopForOrdinaryHeights) {
@@ -211,23 +217,23 @@ TEST_F(WalkerMouse, KeepBoxIsTwoHundredBelowTheTopForOrdinaryHeights) {
     for (TPoint inside : {TPoint{320, 150}, TPoint{320, 350}, TPoint{520, 150}, TPoint{520, 350}}) {
         EXPECT_FALSE(MoveTo(inside)) << inside.x << "," << inside.y;
     }
-    EXPECT_EQ(camera.LastMouseX, 420);
-    EXPECT_EQ(camera.LastMouseY, 300);
+    EXPECT_EQ(mouse.LastMouseX, 420);
+    EXPECT_EQ(mouse.LastMouseY, 300);
 
-    const double yawBefore = camera.UhelY;
+    const double yawBefore = walker.UhelY;
     const auto back = MoveTo({521, 350});
     ASSERT_TRUE(back);
     EXPECT_EQ(back->x, 100 + 320);
     EXPECT_EQ(back->y, 50 + 240) << "the window's centre, 40 below the box centre";
-    EXPECT_TRUE(camera.Recentre);
-    EXPECT_DOUBLE_EQ(camera.UhelY, yawBefore + 0.2) << "the straying move still turns";
-    EXPECT_EQ(camera.LastMouseX, 420) << "but is not kept";
+    EXPECT_TRUE(mouse.Recentre);
+    EXPECT_DOUBLE_EQ(walker.UhelY, yawBefore + 0.2) << "the straying move still turns";
+    EXPECT_EQ(mouse.LastMouseX, 420) << "but is not kept";
 
-    const double yaw = camera.UhelY;
+    const double yaw = walker.UhelY;
     EXPECT_FALSE(MoveTo(*back));
-    EXPECT_EQ(camera.UhelY, yaw) << "the move to the recentring point turns nothing";
+    EXPECT_EQ(walker.UhelY, yaw) << "the move to the recentring point turns nothing";
     EXPECT_FALSE(MoveTo({back->x + 5, back->y}));
-    EXPECT_DOUBLE_EQ(camera.UhelY, yaw + 1.0);
+    EXPECT_DOUBLE_EQ(walker.UhelY, yaw + 1.0);
 }
 
 TEST_F(WalkerMouse, OddWidthsRoundTheBoxCentreToEven) {
@@ -235,7 +241,7 @@ TEST_F(WalkerMouse, OddWidthsRoundTheBoxCentreToEven) {
          {std::tuple{641, 320, 320}, std::tuple{643, 322, 321}}) {
         window.Width = width;
         EXPECT_EQ(CursorHome(window).x, 100 + boxX) << width;
-        camera = {};
+        Reset();
         Open();
         const auto back = MoveTo({100 + width + 300, 300});
         ASSERT_TRUE(back);
@@ -253,7 +259,7 @@ TEST_F(WalkerMouse, MouseLookRunsOnAfterRecentringAtEveryHeight) {
                  {601, 200, 300}, {602, 301, 301}, {1200, 600, 600}};
     for (const auto& c : cases) {
         window.Height = c.height;
-        camera = {};
+        Reset();
         const TPoint home = Open();
         EXPECT_EQ(home.y, 50 + c.boxY) << c.height;
 
@@ -263,9 +269,9 @@ TEST_F(WalkerMouse, MouseLookRunsOnAfterRecentringAtEveryHeight) {
         EXPECT_EQ(back->y, 50 + c.recentreY) << c.height;
 
         EXPECT_FALSE(MoveTo(*back)) << c.height << ": the recentring point is kept";
-        const double yaw = camera.UhelY;
+        const double yaw = walker.UhelY;
         EXPECT_FALSE(MoveTo({back->x + 10, back->y})) << c.height;
-        EXPECT_DOUBLE_EQ(camera.UhelY, yaw + 2.0) << c.height;
+        EXPECT_DOUBLE_EQ(walker.UhelY, yaw + 2.0) << c.height;
     }
 }
 

@@ -107,22 +107,16 @@ int RunBench(char* argv0, std::span<char* const> args) {
     glFinish();
     const int64_t compileNs = clock.nsecsElapsed();
 
-    TCamera camera;
-    camera.PosX = -scene.StartPos.x;
-    camera.PosY = -scene.StartPos.y;
-    camera.PosZ = -scene.StartPos.z;
-    camera.UhelX = scene.StartPitch;
-    camera.UhelY = scene.StartYaw;
+    TWalker walker = WalkerAtStart(scene, 0);
     const qreal ratio = window.devicePixelRatio();
     SetProjection(int(std::lround(size.width * ratio)), int(std::lround(size.height * ratio)));
 
-    double fallStep = 0;
     std::vector<double> frameMs;
     frameMs.reserve(std::size_t(frames));
     for (int i = 0; i < frames; ++i) {
         clock.restart();
-        UpdateMotion(camera, scene, TFixedSceneSettings().klavCit, fallStep);
-        RenderFrame(camera, scene);
+        UpdateMotion(walker, scene, WalkerParamsFrom(TFixedSceneSettings()).KeySpeed);
+        RenderFrame(walker, scene);
         SwapBuffers(context.get(), window);
         glFinish();
         frameMs.push_back(Milliseconds(clock.nsecsElapsed()));

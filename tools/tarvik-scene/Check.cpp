@@ -1,13 +1,11 @@
 // tarvik-scene check: what a scene file does that its author may not mean.
 //
-// Two looks at the file: the model the reader loads, and the file's names as IniFile lists
-// them against the names the file holds (the listing limit hides those beyond 16384 bytes).
+// Two looks at the file: the model the reader loads, and the file's names as IniFile holds
+// them, with their lines and without the listing limit that hides those beyond 16384 bytes.
 // Warnings are lines "[section] key: text"; a final line counts them. A failed load is
 // reported with the section and key whose value failed; the warnings that need the whole
 // model are then left out.
 #include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -21,19 +19,22 @@
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "scene/SceneReader.h"
+#include "scene/SceneSchema.h"
 #include "textures/TextureDecode.h"
 
 namespace {
 
-constexpr std::string_view Globals = "Globals";
-constexpr std::string_view Objekty = "Objekty";
+using namespace SceneSchema;
+
 // The settings' initial keyboard speed: the pace at which the start position is tried.
 constexpr double TrialKeySpeed = 10;
 
 struct Place {
     std::string section;
-    std::string key;  // empty when the whole section is meant
+    std::string key;                         // empty when the whole section is meant
+    std::optional<int> line = std::nullopt;  // for a name the lookups would not find
 };
 
 class Warnings {
@@ -48,63 +49,23 @@ class Warnings {
     std::vector<std::string> lines_;
 };
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 std::string Vertex(const TVertex& v) {
     return "(" + ShortestNumber(v.x) + " " + ShortestNumber(v.y) + " " + ShortestNumber(v.z) + ")";
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+bool IsWallOrBox(std::string_view key) {
+    return key.starts_with(Box.prefix) || key.starts_with(Wall.prefix);
 }
 
 // ---------------------------------------------------------------------------------------------
-// The names the file holds, read as IniFile reads lines but without the listing limit.
-
-struct FileNames {
-    std::vector<std::string> sections;    // every section line, in file order
-    std::vector<std::string> objectKeys;  // the keys of the first "Objekty" section
-    int objektySections = 0;
-};
-
-std::string_view Trim(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
-}
-
-FileNames ReadFileNames(const std::string& path) {
-    std::ifstream in(NativePath(path), std::ios::binary);
-    FileNames names;
-    bool inObjekty = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string_view trimmed = Trim(line);
-        const std::size_t close = trimmed.find(']');
-        if (trimmed.starts_with('[') && close != std::string_view::npos) {
-            const std::string name(Trim(trimmed.substr(1, close - 1)));
-            names.sections.push_back(name);
-            inObjekty = EqualNoCase(name, Objekty) && names.objektySections++ == 0;
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!inObjekty || equals == std::string::npos) continue;
-        const std::string_view key = Trim(std::string_view(line).substr(0, equals));
-        if (!key.empty()) names.objectKeys.emplace_back(key);
-    }
-    return names;
-}
+// Names: what the reader does not take for what the author may have meant.
 
 // Names past the listing limit: those not listed, and the last listed one when it was cut.
 template <typename Report>
-void CheckListing(const std::vector<std::string>& listed, const std::vector<std::string>& held,
+void CheckListing(const std::vector<std::string>& listed, const std::vector<IniName>& held,
                   Report report) {
-    if (!listed.empty() && listed.size() <= held.size() && listed.back() != held[listed.size() - 1])
+    if (!listed.empty() && listed.size() <= held.size() &&
+        listed.back() != held[listed.size() - 1].name)
         report(held[listed.size() - 1],
                "cut short to " + Quoted(listed.back()) +
                    " by the 16384-byte name listing: looked up under that name");
@@ -112,34 +73,44 @@ void CheckListing(const std::vector<std::string>& listed, const std::vector<std:
         report(held[i], "beyond the 16384-byte name listing: never read");
 }
 
-void CheckNames(const IniFile& ini, const FileNames& names, Warnings& warnings) {
-    for (const std::string& section : names.sections) {
-        if (section.starts_with('M'))
-            warnings.Add({section, ""},
+void CheckSectionNames(const std::vector<IniName>& sections, Warnings& warnings) {
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const IniName& section = sections[i];
+        const Place place{std::string(section.name), "", section.line};
+        if (section.name.starts_with('M'))
+            warnings.Add(place,
                          "the name begins with \"M\": not a material (material sections begin "
                          "with a lowercase \"m\")");
+        const auto first = std::find_if(
+            sections.begin(), sections.begin() + long(i),
+            [&](const IniName& earlier) { return EqualNoCase(earlier.name, section.name); });
+        if (first != sections.begin() + long(i))
+            warnings.Add(place, "the section appears again (first on line " +
+                                    std::to_string(first->line) +
+                                    "): only the keys of the first are read");
     }
-    if (names.objektySections > 1)
-        warnings.Add({std::string(Objekty), ""}, "the section appears " +
-                                                     std::to_string(names.objektySections) +
-                                                     " times: only the keys of the first are read");
+}
 
-    CheckListing(ini.SectionNames(), names.sections,
-                 [&](const std::string& section, const std::string& text) {
-                     if (section.starts_with('m')) warnings.Add({section, ""}, "material " + text);
-                 });
-    CheckListing(ini.KeyNames(Objekty), names.objectKeys,
-                 [&](const std::string& key, const std::string& text) {
-                     warnings.Add({std::string(Objekty), key}, "object " + text);
+void CheckNames(const IniFile& ini, Warnings& warnings) {
+    const std::vector<IniName> sections = ini.AllSectionNames();
+    CheckSectionNames(sections, warnings);
+
+    CheckListing(
+        ini.SectionNames(), sections, [&](const IniName& section, const std::string& text) {
+            if (IsMaterialSection(section.name))
+                warnings.Add({std::string(section.name), "", section.line}, "material " + text);
+        });
+    const std::string objects(Objects);
+    CheckListing(ini.KeyNames(Objects), ini.AllKeyNames(Objects),
+                 [&](const IniName& key, const std::string& text) {
+                     warnings.Add({objects, std::string(key.name), key.line}, "object " + text);
                  });
 
-    for (const std::string& key : ini.KeyNames(Objekty)) {
-        if (key.starts_with('k') || key.starts_with('o')) continue;
-        if (ini.ReadString(Objekty, key, "").empty()) continue;
-        const std::string first(1, key.front());
-        warnings.Add({std::string(Objekty), key},
-                     "the key begins with " + Quoted(first) +
-                         ", neither \"k\" (box) nor \"o\" (wall): the object is ignored");
+    for (const std::string& key : ini.KeyNames(Objects)) {
+        if (IsWallOrBox(key) || ini.ReadValue(Objects, key, "").empty()) continue;
+        warnings.Add({objects, key}, "the key begins with " + Quoted(key.substr(0, 1)) +
+                                         ", neither \"k\" (box) nor \"o\" (wall): the object is "
+                                         "ignored");
     }
 }
 
@@ -147,9 +118,9 @@ void CheckNames(const IniFile& ini, const FileNames& names, Warnings& warnings) 
 // Where a load failed: the values taken in the reader's order, each with as many numbers as
 // the reader takes of it, until one of them fails.
 
-bool TakeFails(const std::string& value, int count) {
+bool TakeFails(std::string_view value, int count) {
     try {
-        NumberList numbers(value);
+        NumberList numbers = NumberList::Over(value);
         for (int i = 0; i < count; ++i) numbers.Next();
         return false;
     } catch (const AppError&) {
@@ -158,29 +129,22 @@ bool TakeFails(const std::string& value, int count) {
 }
 
 std::optional<Place> FailedValue(const IniFile& ini) {
-    const struct {
-        const char* key;
-        const char* def;
-        int count;
-    } globals[] = {{"Meritko", "1", 1},   {"Vyska", "0.9", 1},    {"Skrceni", "0.3", 1},
-                   {"Start", "0 0 0", 3}, {"Natoceni", "0 0", 2}, {"Vyskok", "0.01", 1}};
-    for (const auto& global : globals)
-        if (TakeFails(ini.ReadString(Globals, global.key, global.def), global.count))
-            return Place{std::string(Globals), global.key};
-
-    for (const std::string& section : ini.SectionNames()) {
-        if (!section.starts_with('m')) continue;
-        const std::string width = ini.ReadString(section, "SirkaNa1", "1");
-        if (TakeFails(width, 2)) return Place{section, "SirkaNa1"};
-        if (TakeFails(width + " " + ini.ReadString(section, "VyskaNa1", "1"), 2))
-            return Place{section, "VyskaNa1"};
+    for (const TSchemaKey& key : GlobalKeys) {
+        if (key.kind != TValueKind::Numbers) continue;
+        if (TakeFails(ini.ReadValue(Globals, key.name, key.def), key.numbers))
+            return Place{std::string(Globals), std::string(key.name)};
     }
-    for (const std::string& key : ini.KeyNames(Objekty)) {
-        const bool wallOrBox = key.starts_with('k') || key.starts_with('o');
-        // A box takes 13 numbers (material, corner, sizes, six flags), a wall 13 (material,
-        // four corners); any other key only its material number.
-        if (TakeFails(ini.ReadString(Objekty, key, ""), wallOrBox ? 13 : 1))
-            return Place{std::string(Objekty), key};
+    for (const std::string& section : ini.SectionNames()) {
+        if (!IsMaterialSection(section)) continue;
+        const std::string_view width = ini.ReadValue(section, SirkaNa1.name, SirkaNa1.def);
+        const std::string_view height = ini.ReadValue(section, VyskaNa1.name, VyskaNa1.def);
+        if (TakeFails(width, SirkaNa1.numbers)) return Place{section, std::string(SirkaNa1.name)};
+        if (TakeFails(TilingText(width, height), VyskaNa1.numbers))
+            return Place{section, std::string(VyskaNa1.name)};
+    }
+    for (const std::string& key : ini.KeyNames(Objects)) {
+        if (TakeFails(ini.ReadValue(Objects, key, ""), ObjectNumbers(key)))
+            return Place{std::string(Objects), key};
     }
     return std::nullopt;
 }
@@ -196,22 +160,22 @@ struct MaterialSection {
 };
 
 // The material sections the reader reads, in its order, with the texture file it builds.
-std::vector<MaterialSection> MaterialSections(const IniFile& ini) {
-    const std::string folder = TextureFolder(ini);
+std::vector<MaterialSection> MaterialSections(const IniFile& ini, const std::string& path) {
+    const TTextureFolder folder = TextureFolder(ini, path);
     std::vector<MaterialSection> sections;
     for (const std::string& section : ini.SectionNames()) {
-        if (!section.starts_with('m')) continue;
-        const std::string fileName = folder + ReplaceAll(ini.ReadString(section, "Soubor", "x"),
-                                                         "%e%", ExecutableFolderNoSlash());
+        if (!IsMaterialSection(section)) continue;
+        const std::string fileName =
+            TextureFilePath(folder, ini.ReadValue(section, Soubor.name, Soubor.def));
         sections.push_back(
-            {section, fileName, ini.ReadInt(section, "ID", 0), FileExists(fileName)});
+            {section, fileName, ini.ReadInt(section, ID.name, 0), FileExists(fileName)});
     }
     return sections;
 }
 
 void CheckTexture(const MaterialSection& section, const TextureOutcome& outcome,
                   Warnings& warnings) {
-    const Place place{section.section, "Soubor"};
+    const Place place{section.section, std::string(Soubor.name)};
     if (outcome.messageText) {
         warnings.Add(place, "texture " + Quoted(section.fileName) +
                                 " not read: " + outcome.messageCaption.value_or("") + ": " +
@@ -232,10 +196,10 @@ std::set<int64_t> CheckMaterials(const SceneLoad& load,
     std::size_t material = 0;  // the index in Materials of the next section whose file exists
     for (const MaterialSection& section : sections) {
         if (!section.exists) {
-            warnings.Add({section.section, "Soubor"}, "texture file " + Quoted(section.fileName) +
-                                                          " not found: the material (ID " +
-                                                          std::to_string(section.id) +
-                                                          ") is left out");
+            warnings.Add({section.section, std::string(Soubor.name)},
+                         "texture file " + Quoted(section.fileName) +
+                             " not found: the material (ID " + std::to_string(section.id) +
+                             ") is left out");
             leftOut.insert(section.id);
             continue;
         }
@@ -244,27 +208,27 @@ std::set<int64_t> CheckMaterials(const SceneLoad& load,
         ++material;
         const auto [first, added] = firstWithId.try_emplace(section.id, section.section);
         if (!added)
-            warnings.Add({section.section, "ID"}, "material ID " + std::to_string(section.id) +
-                                                      " is taken by [" + first->second +
-                                                      "] already: walls use that one");
+            warnings.Add({section.section, std::string(ID.name)},
+                         "material ID " + std::to_string(section.id) + " is taken by [" +
+                             first->second + "] already: walls use that one");
     }
     return leftOut;
 }
 
 // The object key of a wall: box faces are named by their key and the face's digit.
 std::string ObjectKey(const TZed& wall) {
-    if (wall.Name.starts_with('k')) return wall.Name.substr(0, wall.Name.size() - 1);
+    if (wall.Name.starts_with(Box.prefix)) return wall.Name.substr(0, wall.Name.size() - 1);
     return wall.Name;
 }
 
 void CheckWalls(const IniFile& ini, const SceneLoad& load, const std::set<int64_t>& leftOut,
                 Warnings& warnings) {
-    const std::string objekty(Objekty);
-    for (const std::string& key : ini.KeyNames(Objekty)) {
-        if (!key.starts_with('k') && !key.starts_with('o')) continue;
-        const std::string value = ini.ReadString(Objekty, key, "");
+    const std::string objekty(Objects);
+    for (const std::string& key : ini.KeyNames(Objects)) {
+        if (!IsWallOrBox(key)) continue;
+        const std::string_view value = ini.ReadValue(Objects, key, "");
         if (value.empty()) continue;
-        const int64_t number = RoundHalfEven(NumberList(value).Next());
+        const int64_t number = RoundHalfEven(NumberList::Over(value).Next());
         if (FindMaterial(load.scene, number)) continue;
         const std::string why = leftOut.count(number) ? " (its texture file is missing)" : "";
         warnings.Add({objekty, key}, "material " + std::to_string(number) + " matches no material" +
@@ -280,7 +244,7 @@ void CheckWalls(const IniFile& ini, const SceneLoad& load, const std::set<int64_
 
 void CheckStartPosition(const TScene& scene, Warnings& warnings) {
     const StartReport report = CheckStart(scene, TrialKeySpeed);
-    const Place place{std::string(Globals), "Start"};
+    const Place place{std::string(Globals), std::string(Start.name)};
     const std::string where = "the start position " + Vertex(scene.StartPos);
     if (!report.settled) {
         warnings.Add(place, "no floor under " + where + ": the walker falls without end");
@@ -295,7 +259,7 @@ void CheckStartPosition(const TScene& scene, Warnings& warnings) {
 
 SceneFindings FindSceneProblems(const std::string& path) {
     const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
-    const IniFile ini = IniFile::Load(path);
+    const IniFile& ini = load.ini;
     SceneFindings findings;
     Warnings warnings;
     if (load.error) {
@@ -303,9 +267,10 @@ SceneFindings FindSceneProblems(const std::string& path) {
         const std::string text = "load fails: " + *load.error;
         findings.loadFailure = place ? Warnings::Line(*place, text) : text;
     }
-    CheckNames(ini, ReadFileNames(path), warnings);
+    CheckNames(ini, warnings);
     if (!load.error) {
-        const std::set<int64_t> leftOut = CheckMaterials(load, MaterialSections(ini), warnings);
+        const std::set<int64_t> leftOut =
+            CheckMaterials(load, MaterialSections(ini, path), warnings);
         CheckWalls(ini, load, leftOut, warnings);
         CheckStartPosition(load.scene, warnings);
     }

@@ -6,6 +6,7 @@
 #include "Json.h"
 #include "Options.h"
 #include "SceneLoad.h"
+#include "scene/Walker.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ void AppendParameters(std::string& out, const TScene& scene) {
     AppendJsonNumber(out, scene.SceneScale);
     AppendKey(out, "StandHeight");
     AppendJsonNumber(out, scene.StandHeight);
-    AppendKey(out, "EyeHeight");
-    AppendJsonNumber(out, scene.EyeHeight);
+    AppendKey(out, "EyeHeight");  // the walker's as his walk begins
+    AppendJsonNumber(out, WalkerAtStart(scene, 0).EyeHeight);
     AppendKey(out, "CrouchHeight");
     AppendJsonNumber(out, scene.CrouchHeight);
     AppendKey(out, "JumpSpeed");

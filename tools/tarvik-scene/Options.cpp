@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <tuple>
 
 #include "Commands.h"
 #include "platform/Paths.h"
@@ -79,4 +80,30 @@ int ReportMissingFile(const char* path) {
     if (FileExists(path)) return 0;
     std::cerr << "tarvik-scene: " << path << ": no such file\n";
     return 1;
+}
+
+void ViewPoint::Apply(TWalker& walker) const {
+    if (feet) PlaceFeet(walker, *feet);
+    if (angles) std::tie(walker.UhelX, walker.UhelY) = *angles;
+}
+
+ViewPoint TakeViewPoint(Arguments& arguments) {
+    ViewPoint point;
+    if (const auto feet = arguments.TakeOption("--feet", 3))
+        point.feet =
+            TVertex{ParseNumber((*feet)[0]), ParseNumber((*feet)[1]), ParseNumber((*feet)[2])};
+    if (const auto angles = arguments.TakeOption("--angles", 2))
+        point.angles = {ParseNumber((*angles)[0]), ParseNumber((*angles)[1])};
+    return point;
+}
+
+void TakeWalkerSettings(Arguments& arguments, TFixedSceneSettings& settings) {
+    if (const auto speed = arguments.TakeOption("--keyspeed", 1))
+        settings.klavCit = ParseInteger((*speed)[0], 1, 40);
+    if (const auto mouse = arguments.TakeOption("--mouse", 4)) {
+        settings.mysX = ParseInteger((*mouse)[0], 0, 40);
+        settings.mysY = ParseInteger((*mouse)[1], 0, 40);
+        settings.mysInvX = ParseInteger((*mouse)[2], 0, 1) != 0;
+        settings.mysInvY = ParseInteger((*mouse)[3], 0, 1) != 0;
+    }
 }

@@ -2,6 +2,9 @@
 //
 // Owns the parsing of words into numbers and sizes; a word that does not parse is a usage
 // error (UsageError), which main reports with the usage text. Does not read files.
+// Hand-written rather than QCommandLineParser: options here take several values ("--feet X Y
+// Z", "--mouse" four), and those values may be negative numbers, which that parser's
+// one-value options would read as options of their own.
 #pragma once
 
 #include <optional>
@@ -10,6 +13,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "scene/Walker.h"
+#include "window/SceneSettings.h"
 
 class UsageError : public std::runtime_error {
   public:
@@ -45,3 +51,18 @@ double ParseNumber(std::string_view word);
 int ParseInteger(std::string_view word, int min, int max);
 // "WxH", both at least 1 pixel.
 WindowSize ParseSize(std::string_view word);
+
+// "--feet X Y Z" and "--angles PITCH YAW": where the walker stands and looks instead of the
+// scene's start.
+struct ViewPoint {
+    std::optional<TVertex> feet;
+    std::optional<std::pair<double, double>> angles;  // pitch, yaw in degrees
+
+    // The walker moved and turned as asked; what was not asked stays.
+    void Apply(TWalker& walker) const;
+};
+ViewPoint TakeViewPoint(Arguments& arguments);
+
+// "--keyspeed N" and "--mouse SENSX SENSY INVX INVY" into the settings dialog's values they
+// stand for; the values not given stay as they are.
+void TakeWalkerSettings(Arguments& arguments, TFixedSceneSettings& settings);

@@ -27,34 +27,25 @@ struct RenderRequest {
     std::string scenePath;
     std::string imagePath;
     WindowSize size;
-    std::optional<TVertex> feet;
-    std::optional<std::pair<double, double>> angles;  // pitch, yaw
+    ViewPoint viewPoint;
 };
 
 RenderRequest ParseRequest(std::span<char* const> args) {
     Arguments arguments(args);
     RenderRequest request;
     if (const auto size = arguments.TakeOption("--size", 1)) request.size = ParseSize((*size)[0]);
-    if (const auto feet = arguments.TakeOption("--feet", 3))
-        request.feet =
-            TVertex{ParseNumber((*feet)[0]), ParseNumber((*feet)[1]), ParseNumber((*feet)[2])};
-    if (const auto angles = arguments.TakeOption("--angles", 2))
-        request.angles = {ParseNumber((*angles)[0]), ParseNumber((*angles)[1])};
+    request.viewPoint = TakeViewPoint(arguments);
     request.scenePath = arguments.TakeOperand("FILE");
     request.imagePath = arguments.TakeOperand("OUT.png");
     arguments.ExpectEnd();
     return request;
 }
 
-TCamera CameraFor(const RenderRequest& request, const TScene& scene) {
-    const TVertex feet = request.feet.value_or(scene.StartPos);
-    TCamera camera;
-    camera.PosX = -feet.x;
-    camera.PosY = -feet.y;
-    camera.PosZ = -feet.z;
-    camera.UhelX = request.angles ? request.angles->first : scene.StartPitch;
-    camera.UhelY = request.angles ? request.angles->second : scene.StartYaw;
-    return camera;
+// The walker as a walk begins, moved and turned as the request asks.
+TWalker WalkerFor(const RenderRequest& request, const TScene& scene) {
+    TWalker walker = WalkerAtStart(scene, 0);
+    request.viewPoint.Apply(walker);
+    return walker;
 }
 
 // The colour buffer exactly as the window shows it. The frame's alpha (0 where nothing was
@@ -106,7 +97,7 @@ int RunRender(char* argv0, std::span<char* const> args) {
     }
     CompileScene(scene);
     SetProjection(request.size.width, request.size.height);
-    RenderFrame(CameraFor(request, scene), scene);
+    RenderFrame(WalkerFor(request, scene), scene);
     glFinish();
 
     const QImage image = ReadColourBuffer(request.size.width, request.size.height);

@@ -3,8 +3,8 @@
 
 #include "platform/Errors.h"
 #include "platform/Messages.h"
-#include "platform/Paths.h"
 #include "scene/SceneReader.h"
+#include "scene/SceneSchema.h"
 #include "textures/TextureDecode.h"
 
 namespace {
@@ -64,16 +64,12 @@ SceneLoad LoadSceneWithoutGL(const std::string& path, ReaderMessages messages) {
             texture = uint32_t(load.textures.size());
         }
     };
+    load.ini = IniFile::Load(path);
     try {
-        LoadScene(load.scene, path, decodeOnly);
+        ReadScene(load.scene, load.ini, path, decodeOnly);
     } catch (const AppError& failure) {
         load.error = failure.what();
     }
-    load.textureDir = TextureFolder(IniFile::Load(path));
+    load.textureDir = ResolvedTextureFolder(TextureFolder(load.ini, path));
     return load;
-}
-
-std::string TextureFolder(const IniFile& ini) {
-    return ReplaceAll(ini.ReadString("Globals", "TexturyDir", ExecutableFolder()), "%e%",
-                      ExecutableFolderNoSlash());
 }

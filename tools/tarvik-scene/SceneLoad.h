@@ -40,6 +40,7 @@ enum class ReaderMessages {
 };
 
 struct SceneLoad {
+    IniFile ini;  // the scene file as read
     TScene scene;
     std::string textureDir;                // the texture folder as the reader builds it
     std::optional<std::string> error;      // the message of a load that failed
@@ -47,7 +48,3 @@ struct SceneLoad {
 };
 
 SceneLoad LoadSceneWithoutGL(const std::string& path, ReaderMessages messages);
-
-// The texture folder of a scene: "TexturyDir" of "Globals" with "%e%" replaced, as the reader
-// reads it.
-std::string TextureFolder(const IniFile& ini);

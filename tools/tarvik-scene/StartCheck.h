@@ -1,7 +1,7 @@
 // Whether a walker left standing at a scene's start position can walk, and has a floor.
 //
-// Runs the walker's own motion (UpdateMotion) on copies of the scene and camera, with no input
-// but one held movement key per trial; nothing of the scene passed in changes. Units: frames,
+// Runs the walker's own motion (UpdateMotion) on a walker placed at the start, with no input
+// but one held movement key per trial; the scene is only read. Units: frames,
 // scene units; the walking speed is the settings' keyboard value (1..40).
 #pragma once
 

@@ -20,60 +20,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ViewRequest {
-    std::string scenePath;
-    std::optional<WindowSize> size;
-    std::optional<TVertex> feet;
-    std::optional<std::pair<double, double>> angles;  // pitch, yaw
-    std::optional<int> keySpeed;
-    std::optional<std::vector<int>> mouse;  // sensitivity x, y, inversion x, y
-};
-
-ViewRequest ParseRequest(std::span<char* const> args) {
-    Arguments arguments(args);
-    ViewRequest request;
-    if (const auto size = arguments.TakeOption("--size", 1)) request.size = ParseSize((*size)[0]);
-    if (const auto feet = arguments.TakeOption("--feet", 3))
-        request.feet =
-            TVertex{ParseNumber((*feet)[0]), ParseNumber((*feet)[1]), ParseNumber((*feet)[2])};
-    if (const auto angles = arguments.TakeOption("--angles", 2))
-        request.angles = {ParseNumber((*angles)[0]), ParseNumber((*angles)[1])};
-    if (const auto speed = arguments.TakeOption("--keyspeed", 1))
-        request.keySpeed = ParseInteger((*speed)[0], 1, 40);
-    if (const auto mouse = arguments.TakeOption("--mouse", 4))
-        request.mouse = {ParseInteger((*mouse)[0], 0, 40), ParseInteger((*mouse)[1], 0, 40),
-                         ParseInteger((*mouse)[2], 0, 1), ParseInteger((*mouse)[3], 0, 1)};
-    request.scenePath = arguments.TakeOperand("FILE");
-    arguments.ExpectEnd();
-    return request;
-}
-
-// The settings as the program would open the scene with them (Setup.ini, else the dialog's
-// own values), with the command line's options in their place.
-TFixedSceneSettings SettingsFor(const ViewRequest& request) {
+TFixedSceneSettings SettingsOfTheProgram() {
     const TfrmSetup setup;
     TFixedSceneSettings settings;
-    settings.mysX = request.mouse ? (*request.mouse)[0] : setup.MysX();
-    settings.mysY = request.mouse ? (*request.mouse)[1] : setup.MysY();
-    settings.mysInvX = request.mouse ? (*request.mouse)[2] != 0 : setup.MysInvX();
-    settings.mysInvY = request.mouse ? (*request.mouse)[3] != 0 : setup.MysInvY();
-    settings.klavCit = request.keySpeed.value_or(setup.KlavCit());
-    settings.grafSirka = request.size ? request.size->width : setup.GrafSirka();
-    settings.grafVyska = request.size ? request.size->height : setup.GrafVyska();
+    settings.mysX = setup.MysX();
+    settings.mysY = setup.MysY();
+    settings.mysInvX = setup.MysInvX();
+    settings.mysInvY = setup.MysInvY();
+    settings.klavCit = setup.KlavCit();
+    settings.grafSirka = setup.GrafSirka();
+    settings.grafVyska = setup.GrafVyska();
     settings.showPos = setup.ShowPos();
     return settings;
 }
 
-void PlaceWalker(TCamera& camera, const ViewRequest& request) {
-    if (request.feet) {
-        camera.PosX = -request.feet->x;
-        camera.PosY = -request.feet->y;
-        camera.PosZ = -request.feet->z;
+struct ViewRequest {
+    std::string scenePath;
+    ViewPoint viewPoint;
+    TFixedSceneSettings settings;
+};
+
+// The settings are the given ones with the command line's options in their place.
+ViewRequest ParseRequest(std::span<char* const> args, const TFixedSceneSettings& settings) {
+    Arguments arguments(args);
+    ViewRequest request;
+    request.settings = settings;
+    if (const auto size = arguments.TakeOption("--size", 1)) {
+        const WindowSize given = ParseSize((*size)[0]);
+        request.settings.grafSirka = given.width;
+        request.settings.grafVyska = given.height;
     }
-    if (request.angles) {
-        camera.UhelX = request.angles->first;
-        camera.UhelY = request.angles->second;
-    }
+    request.viewPoint = TakeViewPoint(arguments);
+    TakeWalkerSettings(arguments, request.settings);
+    request.scenePath = arguments.TakeOperand("FILE");
+    arguments.ExpectEnd();
+    return request;
 }
 
 // A failed load as check words it, with the section and key of the value that failed; any
@@ -169,14 +150,17 @@ std::string ReloadLine(double milliseconds, const TScene& scene, std::size_t war
 // The command.
 
 int RunView(char* argv0, std::span<char* const> args) {
-    const ViewRequest request = ParseRequest(args);
-    if (const int missing = ReportMissingFile(request.scenePath.c_str())) return missing;
-
+    // Read once before Qt starts, so that a usage error or a missing file needs no display;
+    // then over the settings the program would open the scene with, which the settings form
+    // reads (Setup.ini, else the dialog's own values), and a form needs the application.
+    if (const int missing = ReportMissingFile(ParseRequest(args, {}).scenePath.c_str()))
+        return missing;
     int qtArgc = 1;
     char* qtArgv[] = {argv0, nullptr};
     QApplication application(qtArgc, qtArgv);
-    const TFixedSceneSettings settings = SettingsFor(request);
-    TfrmScena window(nullptr, settings);
+    const ViewRequest request = ParseRequest(args, SettingsOfTheProgram());
+
+    TfrmScena window(nullptr, request.settings);
     try {
         window.PrepareScene(request.scenePath);
     } catch (const AppError& failure) {
@@ -184,7 +168,7 @@ int RunView(char* argv0, std::span<char* const> args) {
                   << FailureLine(request.scenePath, failure.what()) << '\n';
         return 1;
     }
-    PlaceWalker(window.Camera(), request);
+    request.viewPoint.Apply(window.Walker());
 
     window.ShowModal();
     return 0;

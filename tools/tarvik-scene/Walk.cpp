@@ -20,27 +20,29 @@
 namespace {
 
 struct WalkState {
-    TScene& scene;
-    TCamera camera;
+    const TScene& scene;
+    TWalker walker;
+    TMouseLook mouse;
     TWalkerParams params;
     TWindowRect window;
-    double fallStep = 0;
     long frame = 0;
 };
 
 void PrintFrame(const WalkState& walk) {
-    const TCamera& c = walk.camera;
+    const TWalker& w = walk.walker;
     std::cout << walk.frame;
     for (const double value :
-         {c.PosX, c.PosY, c.PosZ, c.UhelX, c.UhelY, c.VSpeed, walk.fallStep, walk.scene.EyeHeight})
+         {w.PosX, w.PosY, w.PosZ, w.UhelX, w.UhelY, w.VSpeed, w.FallStep, w.EyeHeight})
         std::cout << ' ' << ShortestNumber(value);
     std::cout << '\n';
 }
 
 void MouseMove(WalkState& walk, TPoint client) {
     // Screen = client: the window is at (0, 0).
-    const auto recentre = WalkerMouseMove(walk.camera, walk.params, client, client, walk.window);
-    if (recentre) WalkerMouseMove(walk.camera, walk.params, *recentre, *recentre, walk.window);
+    const auto recentre =
+        WalkerMouseMove(walk.walker, walk.mouse, walk.params, client, client, walk.window);
+    if (recentre)
+        WalkerMouseMove(walk.walker, walk.mouse, walk.params, *recentre, *recentre, walk.window);
 }
 
 char32_t FirstCodePoint(const std::string& text) {
@@ -66,21 +68,20 @@ bool RunCommand(WalkState& walk, const std::string& line, int lineNumber) {
         expect(1);
         const int count = ParseInteger(words[0], 0, 100'000'000);
         for (int i = 0; i < count; ++i) {
-            UpdateMotion(walk.camera, walk.scene, walk.params.KeySpeed, walk.fallStep);
+            UpdateMotion(walk.walker, walk.scene, walk.params.KeySpeed);
             ++walk.frame;
             PrintFrame(walk);
         }
     } else if (command == "down") {
         expect(1);
         const auto key = uint16_t(ParseInteger(words[0], 0, 65535));
-        if (WalkerKeyDown(walk.camera, walk.scene, walk.fallStep, key) == KeyResult::CloseWindow)
-            return false;
+        if (WalkerKeyDown(walk.walker, walk.scene, key) == KeyResult::CloseWindow) return false;
     } else if (command == "up") {
         expect(1);
-        WalkerKeyUp(walk.camera, uint16_t(ParseInteger(words[0], 0, 65535)));
+        WalkerKeyUp(walk.walker, uint16_t(ParseInteger(words[0], 0, 65535)));
     } else if (command == "char") {
         expect(1);
-        WalkerKeyPress(walk.camera, walk.scene, FirstCodePoint(words[0]));
+        WalkerKeyPress(walk.walker, walk.scene, FirstCodePoint(words[0]));
     } else if (command == "mouse") {
         expect(2);
         MouseMove(walk, {ParseInteger(words[0], -1'000'000, 1'000'000),
@@ -92,18 +93,11 @@ bool RunCommand(WalkState& walk, const std::string& line, int lineNumber) {
     return true;
 }
 
-// The walker parameters as the scene window copies them from the settings' values.
+// The walker parameters as the scene window makes them from the settings' values.
 TWalkerParams ParamsFromSettings(Arguments& arguments) {
-    TWalkerParams params;
-    if (const auto speed = arguments.TakeOption("--keyspeed", 1))
-        params.KeySpeed = ParseInteger((*speed)[0], 1, 40);
-    if (const auto mouse = arguments.TakeOption("--mouse", 4)) {
-        params.MouseSensX = ParseInteger((*mouse)[0], 0, 40) / 2.0;
-        params.MouseSensY = ParseInteger((*mouse)[1], 0, 40) / 2.0;
-        params.MouseInvX = ParseInteger((*mouse)[2], 0, 1) ? -1.0 : 1.0;
-        params.MouseInvY = ParseInteger((*mouse)[3], 0, 1) ? -1.0 : 1.0;
-    }
-    return params;
+    TFixedSceneSettings settings;
+    TakeWalkerSettings(arguments, settings);
+    return WalkerParamsFrom(settings);
 }
 
 }  // namespace
@@ -122,13 +116,11 @@ int RunWalk(std::span<char* const> args) {
         ShowErrorReport(*load.error);
         return 1;
     }
-    WalkState walk{load.scene, {}, params, {0, 0, size.width, size.height}};
-    walk.camera.PosX = -load.scene.StartPos.x;
-    walk.camera.PosY = -load.scene.StartPos.y;
-    walk.camera.PosZ = -load.scene.StartPos.z;
-    walk.camera.UhelX = load.scene.StartPitch;
-    walk.camera.UhelY = load.scene.StartYaw;
-    walk.camera.Recentre = true;
+    WalkState walk{load.scene,
+                   WalkerAtStart(load.scene, 0),
+                   {.Recentre = true},
+                   params,
+                   {0, 0, size.width, size.height}};
 
     int lineNumber = 0;
     for (std::string line; std::getline(std::cin, line);) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "Commands.h"
@@ -13,43 +14,67 @@
 
 namespace {
 
-constexpr const char* Usage =
-    "usage: tarvik-scene check FILE\n"
-    "       tarvik-scene dump FILE [--texels]\n"
-    "       tarvik-scene render FILE OUT.png [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
-    "       tarvik-scene walk FILE [--keyspeed N] [--mouse SENSX SENSY INVX INVY] [--size WxH]\n"
-    "       tarvik-scene bench FILE [--size WxH] [--frames N]\n"
-    "       tarvik-scene map FILE OUT.png|OUT.svg [--size WxH]\n"
-    "       tarvik-scene view FILE [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
-    "                         [--keyspeed N] [--mouse SENSX SENSY INVX INVY]\n"
+// One row per subcommand: its name, its usage lines and what runs it with argv[0] and the words
+// after its name.
+struct Command {
+    std::string_view name;
+    std::string_view usage;
+    int (*run)(char* argv0, std::span<char* const> args);
+};
+
+constexpr Command Commands[] = {
+    {"check", "check FILE", [](char*, std::span<char* const> args) { return RunCheck(args); }},
+    {"dump", "dump FILE [--texels]",
+     [](char*, std::span<char* const> args) { return RunDump(args); }},
+    {"render", "render FILE OUT.png [--size WxH] [--feet X Y Z] [--angles PITCH YAW]", RunRender},
+    {"walk", "walk FILE [--keyspeed N] [--mouse SENSX SENSY INVX INVY] [--size WxH]",
+     [](char*, std::span<char* const> args) { return RunWalk(args); }},
+    {"bench", "bench FILE [--size WxH] [--frames N]", RunBench},
+    {"map", "map FILE OUT.png|OUT.svg [--size WxH]", RunMap},
+    {"view",
+     "view FILE [--size WxH] [--feet X Y Z] [--angles PITCH YAW] [--keyspeed N]\n"
+     "                    [--mouse SENSX SENSY INVX INVY]",
+     RunView},
+};
+
+constexpr std::string_view UsageNotes =
     "walk reads commands from standard input, one a line: frames N, down CODE, up CODE,\n"
     "char C, mouse X Y. --keyspeed (1..40), --mouse sensitivities (0..40) and inversions\n"
     "(0 or 1) are the values of the settings dialog.\n";
+
+std::string Usage() {
+    std::string usage;
+    for (const Command& command : Commands) {
+        usage += usage.empty() ? "usage: " : "       ";
+        usage.append("tarvik-scene ").append(command.usage).append("\n");
+    }
+    return usage.append(UsageNotes);
+}
+
+const Command* FindCommand(std::string_view name) {
+    for (const Command& command : Commands)
+        if (command.name == name) return &command;
+    return nullptr;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << Usage;
+        std::cerr << Usage();
         return 2;
     }
-    const std::string_view command = argv[1];
+    const std::string_view name = argv[1];
     const std::span<char* const> args(argv + 2, std::size_t(argc - 2));
     try {
-        if (command == "check") return RunCheck(args);
-        if (command == "dump") return RunDump(args);
-        if (command == "render") return RunRender(argv[0], args);
-        if (command == "walk") return RunWalk(args);
-        if (command == "bench") return RunBench(argv[0], args);
-        if (command == "map") return RunMap(argv[0], args);
-        if (command == "view") return RunView(argv[0], args);
-        if (command == "--help" || command == "help") {
-            std::cout << Usage;
+        if (const Command* command = FindCommand(name)) return command->run(argv[0], args);
+        if (name == "--help" || name == "help") {
+            std::cout << Usage();
             return 0;
         }
-        throw UsageError("unknown command \"" + std::string(command) + "\"");
+        throw UsageError("unknown command \"" + std::string(name) + "\"");
     } catch (const UsageError& error) {
-        std::cerr << "tarvik-scene: " << error.what() << '\n' << Usage;
+        std::cerr << "tarvik-scene: " << error.what() << '\n' << Usage();
         return 2;
     } catch (const std::exception& error) {
         std::cerr << "tarvik-scene: " << error.what() << '\n';

@@ -1,0 +1,98 @@
+// The scene file's format in one table: its sections, their keys with defaults and the number
+// of numbers each value gives, the object kinds, and where a material's texture file lies.
+//
+// The reader reads by these entries and tarvik-scene check checks against them, so the two
+// cannot drift apart. Owns no parsing of values (SceneReader.h does that) and no file access
+// beyond the texture folder's rule. Units: numbers are counts of blank-separated numbers.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+class IniFile;
+
+// How a value is read.
+enum class TValueKind {
+    Numbers,  // blank-separated decimals, cut off with NextNumber
+    Integer,  // an INI integer; anything else gives the default
+    Flag,     // an INI integer, 0 false and any other true; anything else false
+    Text,     // the value as written
+};
+
+struct TSchemaKey {
+    std::string_view name;
+    std::string_view def;  // the value a missing key reads as
+    TValueKind kind;
+    int numbers;  // how many numbers the reader takes of it (Numbers only)
+};
+
+namespace SceneSchema {
+
+inline constexpr std::string_view Globals = "Globals";
+inline constexpr std::string_view Objects = "Objekty";
+// A section whose name, as written, begins with this lowercase letter is a material.
+inline constexpr char MaterialPrefix = 'm';
+
+// "Globals", in the order the reader reads them. "TexturyDir" defaults to the executable's
+// folder, which no constant can hold: see TextureFolder.
+inline constexpr TSchemaKey Meritko{"Meritko", "1", TValueKind::Numbers, 1};
+inline constexpr TSchemaKey Vyska{"Vyska", "0.9", TValueKind::Numbers, 1};
+inline constexpr TSchemaKey Skrceni{"Skrceni", "0.3", TValueKind::Numbers, 1};
+inline constexpr TSchemaKey Start{"Start", "0 0 0", TValueKind::Numbers, 3};
+inline constexpr TSchemaKey Natoceni{"Natoceni", "0 0", TValueKind::Numbers, 2};
+inline constexpr TSchemaKey Vyskok{"Vyskok", "0.01", TValueKind::Numbers, 1};
+inline constexpr TSchemaKey TexturyDir{"TexturyDir", "", TValueKind::Text, 0};
+inline constexpr std::array GlobalKeys{Meritko,  Vyska,  Skrceni,   Start,
+                                       Natoceni, Vyskok, TexturyDir};
+
+// A material section's keys, in the order the reader reads them. The two tilings are taken
+// from one text, "SirkaNa1" and "VyskaNa1" joined by a blank (TilingText): two numbers in all.
+inline constexpr TSchemaKey SirkaNa1{"SirkaNa1", "1", TValueKind::Numbers, 2};
+inline constexpr TSchemaKey VyskaNa1{"VyskaNa1", "1", TValueKind::Numbers, 2};
+inline constexpr TSchemaKey Pruchozi{"Pruchozi", "0", TValueKind::Flag, 0};
+inline constexpr TSchemaKey Pruhledny{"Pruhledny", "0", TValueKind::Flag, 0};
+inline constexpr TSchemaKey ID{"ID", "0", TValueKind::Integer, 0};
+inline constexpr TSchemaKey Soubor{"Soubor", "x", TValueKind::Text, 0};
+inline constexpr std::array MaterialKeys{SirkaNa1, VyskaNa1, Pruchozi, Pruhledny, ID, Soubor};
+
+// The kinds of "Objekty" keys, told by the key's first character as written.
+struct TObjectKind {
+    char prefix;
+    int numbers;  // numbers the reader takes of the value, the material number included
+};
+// A box: material, corner x y z, sizes x z y, six face flags.
+inline constexpr TObjectKind Box{'k', 1 + 3 + 3 + 6};
+// One wall: material, four corners of x y z each.
+inline constexpr TObjectKind Wall{'o', 1 + 4 * 3};
+// Any other key: only its material number is read, then it is ignored.
+inline constexpr int OtherObjectNumbers = 1;
+// Box faces are named by their key followed by the face's digit, 1 to FaceCount.
+inline constexpr int FaceCount = 6;
+
+// Where "%e%" stands for the executable's folder (no trailing separator), case-sensitive.
+inline constexpr std::string_view FolderMacro = "%e%";
+
+}  // namespace SceneSchema
+
+// True when the section, as written, names a material.
+bool IsMaterialSection(std::string_view section);
+// The numbers the reader takes of an "Objekty" value under this key.
+int ObjectNumbers(std::string_view key);
+// The text both tilings are taken from.
+std::string TilingText(std::string_view sirkaNa1, std::string_view vyskaNa1);
+
+// The texture folder of one load. "TexturyDir" (the executable's folder when the key is
+// missing) with "%e%" replaced is a plain prefix of every texture file name. A texture path
+// that is then still relative (a relative "TexturyDir", or an empty one with a relative
+// "Soubor") lies beside the scene file, wherever the program was started.
+struct TTextureFolder {
+    std::string prefix;       // "TexturyDir" with "%e%" replaced
+    std::string sceneFolder;  // the scene file's folder as its path gives it, with its separator
+};
+TTextureFolder TextureFolder(const IniFile& ini, std::string_view scenePath);
+// The texture file of a material whose "Soubor" is given: the folder's prefix and the value
+// with "%e%" replaced, resolved against the scene's folder when relative.
+std::string TextureFilePath(const TTextureFolder& folder, std::string_view soubor);
+// The folder itself, resolved the same way (the scene's folder for an empty prefix).
+std::string ResolvedTextureFolder(const TTextureFolder& folder);
