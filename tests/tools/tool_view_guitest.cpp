@@ -1,4 +1,5 @@
 // tarvik-scene view: the watching of a scene's files, and the command run as a user runs it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -9,8 +10,11 @@
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
+#include <sstream>
 
 #include "ToolRun.h"
+#include "Check.h"
+#include "SceneLoad.h"
 #include "View.h"
 
 namespace {
@@ -75,6 +79,40 @@ TEST_F(SceneWatchTest, BurstOfWritesIsOneChange) {
     dir.Write("s.tvk", "[C]\n");
     ASSERT_TRUE(WaitForChanges(2));
     EXPECT_GE(changedAt[1], laterSave + CoalesceMs - 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reload's report, over a stand-in for the window that loads without GL.
+
+TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
+    ScopedTempDir dir;
+    dir.Write("w.bmp", WhiteBmp());
+    const std::string head = "[Globals]\nTexturyDir=" + dir.folder() +
+                             "\n[mW]\nID=1\nSoubor=w.bmp\n[Objekty]\n";
+    const std::string wall = "o1=1 -5 0 -3  5 0 -3  5 3 -3  -5 3 -3\n";
+    const std::string path = dir.Write("s.tvk", head + wall);
+    TScene scene;
+    std::ostringstream out, err;
+    TLiveReload live(path, scene,
+                     [&]() -> std::optional<std::string> {
+                         SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
+                         if (load.error) return load.error;
+                         scene = std::move(load.scene);
+                         return std::nullopt;
+                     },
+                     out, err);
+
+    dir.Write("s.tvk", head + wall + "o2=1 -5 0 3  5 0 3  5 3 3  -5 3 3\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.Reloads() == 1; }, DeadlineMs));
+    const std::size_t warnings = FindSceneProblems(path).warnings.size();
+    EXPECT_THAT(out.str(), testing::MatchesRegex("reloaded in [0-9]+\\.[0-9] ms: 1 material, 2 walls, " +
+                                                 std::to_string(warnings) + " warnings?\n"));
+    EXPECT_EQ(err.str(), "");
+
+    SaveByRename(dir, "s.tvk", head + "o1=1 -5 0 x\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.Reloads() == 2; }, DeadlineMs));
+    EXPECT_EQ(err.str(), "tarvik-scene: " + path +
+                             ": [Objekty] o1: load fails: 'x' is not a valid floating point value\n");
 }
 
 // ---------------------------------------------------------------------------------------------

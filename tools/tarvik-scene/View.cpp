@@ -12,7 +12,9 @@
 #include "Commands.h"
 #include "Options.h"
 #include "platform/Errors.h"
+#include "platform/Ini.h"
 #include "platform/Paths.h"
+#include "scene/SceneSchema.h"
 #include "ui/fSetup.h"
 #include "window/fScene.h"
 
@@ -131,9 +133,14 @@ void TSceneWatch::BurstOver() {
     if (onChange) onChange();
 }
 
-std::vector<std::string> SceneFiles(const std::string& scenePath, const TScene& scene) {
+std::vector<std::string> SceneFiles(const std::string& scenePath) {
+    const IniFile ini = IniFile::Load(scenePath);
+    const TTextureFolder folder = TextureFolder(ini, scenePath);
     std::vector<std::string> files{scenePath};
-    for (const TMaterial& material : scene.Materials) files.push_back(material.FileName);
+    for (const std::string& section : ini.SectionNames())
+        if (IsMaterialSection(section))
+            files.push_back(TextureFilePath(
+                folder, ini.ReadValue(section, SceneSchema::Soubor.name, SceneSchema::Soubor.def)));
     return files;
 }
 
@@ -144,6 +151,32 @@ std::string ReloadLine(double milliseconds, const TScene& scene, std::size_t war
            (scene.Materials.size() == 1 ? " material, " : " materials, ") +
            std::to_string(scene.Walls.size()) + (scene.Walls.size() == 1 ? " wall, " : " walls, ") +
            std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+}
+
+TLiveReload::TLiveReload(std::string scenePath, const TScene& scene, TReloadScene reload,
+                         std::ostream& out, std::ostream& err)
+    : scenePath_(std::move(scenePath)), scene_(scene), reload_(std::move(reload)), out_(out),
+      err_(err) {
+    watch_.onChange = [this] { Reload(); };
+    watch_.Watch(SceneFiles(scenePath_));
+}
+
+// The warnings are counted after the new frame is on screen: the time is that of the reload.
+void TLiveReload::Reload() {
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<std::string> failure = reload_();
+    lastReloadMs_ = double(clock.nsecsElapsed()) / 1e6;
+    ++reloads_;
+    // A save may have named other textures.
+    watch_.Watch(SceneFiles(scenePath_));
+    if (failure) {
+        err_ << "tarvik-scene: " << scenePath_ << ": " << FailureLine(scenePath_, *failure)
+             << std::endl;
+        return;
+    }
+    out_ << ReloadLine(lastReloadMs_, scene_, FindSceneProblems(scenePath_).warnings.size())
+         << std::endl;
 }
 
 // ---------------------------------------------------------------------------------------------

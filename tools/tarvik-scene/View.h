@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,9 +56,40 @@ class TSceneWatch {
     std::map<std::string, Stamp> stamps_;  // by absolute path
 };
 
-// The files a loaded scene reads: the scene file and its materials' texture files.
-std::vector<std::string> SceneFiles(const std::string& scenePath, const TScene& scene);
+// The files a scene reads: the scene file and the texture file of every material section,
+// those that do not exist yet included.
+std::vector<std::string> SceneFiles(const std::string& scenePath);
 
 // The line printed after a reload: its time, the scene's material and wall counts, and the
 // number of warnings check gives.
 std::string ReloadLine(double milliseconds, const TScene& scene, std::size_t warnings);
+
+// Loads the scene file anew in the window and shows the new frame; on failure keeps the last
+// good scene on screen and returns the reader's message.
+using TReloadScene = std::function<std::optional<std::string>()>;
+
+// The live reload of view --watch: each burst of changes to the scene's files loads the scene
+// anew, and is reported on out (the time, counts and warnings) or, for a failed load, on err
+// (check's wording of the failure).
+class TLiveReload {
+  public:
+    TLiveReload(std::string scenePath, const TScene& scene, TReloadScene reload,
+                std::ostream& out, std::ostream& err);
+
+    // What a burst of changes does; the watch calls it, and so may a benchmark.
+    void Reload();
+
+    int Reloads() const { return reloads_; }
+    // From the start of the last reload to its frame on screen.
+    double LastReloadMs() const { return lastReloadMs_; }
+
+  private:
+    std::string scenePath_;
+    const TScene& scene_;
+    TReloadScene reload_;
+    std::ostream& out_;
+    std::ostream& err_;
+    TSceneWatch watch_;
+    int reloads_ = 0;
+    double lastReloadMs_ = 0;
+};
