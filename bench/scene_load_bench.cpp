@@ -1,7 +1,16 @@
-// Loading scenes with textures off: the largest scene the format allows, and 50 MB files that
-// hold nothing the reader wants.
+// Loading scenes with textures off: the largest scene the format allows against a bare INI parse
+// of the same bytes, and 50 MB files that hold nothing the reader wants.
+//
+// The bare parse is libinih's ini_parse_string with a handler that keeps nothing: the least any
+// INI reader must do with the text. The reader is the whole LoadScene, the file read included.
+// Both run cold (the first load in the process, measured before any benchmark) and warm, with
+// the warm pair also timed in one loop, turn by turn, so that machine load hits both alike; the
+// target is a ratio of at most 3.
 #include <benchmark/benchmark.h>
+#include <ini.h>
+#include <time.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -13,37 +22,145 @@ namespace {
 
 const TextureLoader NoTextures = [](const std::string&, uint32_t&) {};
 
-// 200 materials with their (empty) texture files, and as many boxes with all six faces as the
-// 16384-byte key listing of "Objekty" holds: 2730 keys of the form k1234.
+constexpr int MaterialCount = 200;
+// Keys k1..k2914 and the floor's o1 fill the 16384-byte key listing of "Objekty" to within 3
+// bytes: 2914 boxes of six faces and the floor make 17,485 walls.
+constexpr int BoxCount = 2914;
+
+// The largest legal scene, with its (empty) texture files written into dir.
 std::string LargestScene(const ScopedTempDir& dir) {
     std::ostringstream text;
-    text << "[Globals]\nMeritko=1.5\nStart=0 0 5\nNatoceni=0 90\n";
-    for (int id = 0; id < 200; ++id) {
+    text << "[Globals]\nMeritko=1.5\nStart=0 0.15 5\nNatoceni=0 90\nTexturyDir=%e%/\n";
+    for (int id = 0; id < MaterialCount; ++id) {
         dir.Write("t" + std::to_string(id).append(".bmp"), "");
         text << "[m" << id << "]\nID=" << id << "\nSoubor=t" << id << ".bmp"
              << "\nSirkaNa1=0.5\nVyskaNa1=0.25\nPruchozi=0\nPruhledny=0\n";
     }
-    text << "[Objekty]\n";
-    for (int key = 1000; key < 1000 + 2800; ++key) {
-        text << "k" << key << "=" << key % 200 << " " << key % 37 << ".5 0 -" << key % 23
+    text << "[Objekty]\no1=0 -60 0 -60 60 0 -60 60 0 60 -60 0 60\n";
+    for (int key = 1; key <= BoxCount; ++key) {
+        text << "k" << key << "=" << key % MaterialCount << " " << key % 37 << ".5 0 -" << key % 23
              << ".25 1.5 2.5 3 1 1 1 1 1 1\n";
     }
     return text.str();
 }
 
-void BM_LoadLargestScene(benchmark::State& state) {
+int KeepNothing(void*, const char*, const char*, const char*) {
+    return 1;
+}
+
+struct LargestSceneFile {
     ScopedTempDir dir;
-    SetExecutableFolder(dir.folder());
-    const std::string path = dir.Write("largest.tvk", LargestScene(dir));
+    std::string text;
+    std::string path;
+
+    LargestSceneFile() {
+        SetExecutableFolder(dir.folder());
+        text = LargestScene(dir);
+        path = dir.Write("largest.tvk", text);
+    }
+};
+
+const LargestSceneFile& Largest() {
+    static const LargestSceneFile file;
+    return file;
+}
+
+// The time a call takes, wall-clock and on this thread's CPU (user and kernel): on a machine
+// shared with other work the CPU time is the steadier of the two.
+struct Took {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+template <typename Call>
+Took Time(Call call) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
+    call();
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(),
+            cpu};
+}
+
+Took BareParse(const std::string& text) {
+    return Time(
+        [&] { benchmark::DoNotOptimize(ini_parse_string(text.c_str(), KeepNothing, nullptr)); });
+}
+
+Took Load(TScene& scene, const std::string& path) {
+    return Time([&] {
+        LoadScene(scene, path, NoTextures);
+        benchmark::DoNotOptimize(scene.Walls.size());
+    });
+}
+
+// The first of each in the process, taken in main before any benchmark runs.
+struct ColdTimes {
+    Took bare;
+    Took reader;
+};
+ColdTimes Cold;
+
+void BM_ColdBareParse(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(Cold.bare.wall);
+    state.counters["cpu_ms"] = 1e3 * Cold.bare.cpu;
+}
+BENCHMARK(BM_ColdBareParse)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ColdLoadLargestScene(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(Cold.reader.wall);
+    state.counters["cpu_ms"] = 1e3 * Cold.reader.cpu;
+    state.counters["ratio"] = Cold.reader.wall / Cold.bare.wall;
+    state.counters["cpu_ratio"] = Cold.reader.cpu / Cold.bare.cpu;
+}
+BENCHMARK(BM_ColdLoadLargestScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BareParseLargestScene(benchmark::State& state) {
+    const std::string& text = Largest().text;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ini_parse_string(text.c_str(), KeepNothing, nullptr));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_BareParseLargestScene)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargestScene(benchmark::State& state) {
     TScene scene;
     for (auto _ : state) {
-        LoadScene(scene, path, NoTextures);
+        LoadScene(scene, Largest().path, NoTextures);
         benchmark::DoNotOptimize(scene.Walls.size());
     }
     state.counters["materials"] = static_cast<double>(scene.Materials.size());
     state.counters["walls"] = static_cast<double>(scene.Walls.size());
+    state.counters["bytes"] = static_cast<double>(Largest().text.size());
 }
 BENCHMARK(BM_LoadLargestScene)->Unit(benchmark::kMillisecond);
+
+// Both in one loop, one after the other in every turn; the time shown is the reader's.
+void BM_LoadOverBareParse(benchmark::State& state) {
+    TScene scene;
+    Took bare, reader;
+    for (auto _ : state) {
+        const Took parse = BareParse(Largest().text);
+        const Took load = Load(scene, Largest().path);
+        bare.wall += parse.wall, bare.cpu += parse.cpu;
+        reader.wall += load.wall, reader.cpu += load.cpu;
+        state.SetIterationTime(load.wall);
+    }
+    const double turns = static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = 1e3 * bare.wall / turns;
+    state.counters["reader_ms"] = 1e3 * reader.wall / turns;
+    state.counters["ratio"] = reader.wall / bare.wall;
+    state.counters["bare_cpu_ms"] = 1e3 * bare.cpu / turns;
+    state.counters["reader_cpu_ms"] = 1e3 * reader.cpu / turns;
+    state.counters["cpu_ratio"] = reader.cpu / bare.cpu;
+}
+BENCHMARK(BM_LoadOverBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 constexpr std::size_t FiftyMegabytes = 50'000'000;
 
@@ -57,6 +174,7 @@ void LoadFile(benchmark::State& state, const std::string& text) {
         benchmark::DoNotOptimize(scene.SceneScale);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    SetExecutableFolder(Largest().dir.folder());
 }
 
 // 50 MB of keys in many sections, none of them a material or "Objekty".
@@ -81,4 +199,15 @@ BENCHMARK(BM_Load50MBOneLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The cold pair first, each the first of its kind in the process.
+    TScene scene;
+    Cold.bare = BareParse(Largest().text);
+    Cold.reader = Load(scene, Largest().path);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,7 +6,7 @@
 // 1.2 times djpeg; the ratio is printed at the end.
 //
 // TextureFromFile/* is the whole load with a GL context (Mesa under Xvfb): file, decode,
-// gluBuild2DMipmaps, for a 2048 x 2048 JPEG and a 1000 x 600 BMP; Decode/* and Mipmaps/*
+// base level, for a 2048 x 2048 JPEG and a 1000 x 600 BMP; Decode/* and Mipmaps/*
 // split it into its two steps. Run under xvfb-run; without a display the GL cases are
 // skipped.
 #include <GL/gl.h>

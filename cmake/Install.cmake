@@ -56,10 +56,11 @@ foreach(page tarvik.1 tarvik-scene.1)
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${folder}/${page}.gz\")")
 endforeach()
 
-# cd build && cpack -G DEB: tarvik_<version>_amd64.deb. The libraries the programs link come
-# from dpkg-shlibdeps; it cannot see what Qt and libGL load at run time, so the X11 platform
-# plugin and Mesa's drivers are named. The desktop, MIME, icon and manual databases are
-# refreshed by the triggers of the packages that own them; no maintainer scripts are needed.
+# cd build && cpack -G DEB: tarvik_<version>_amd64.deb. The dependencies are the packages of
+# the libraries the programs link, found by dpkg-shlibdeps; what those load at run time comes
+# with them (Qt's X11 platform plugin is in libqt6gui6, Mesa's drivers come through libglx0).
+# The desktop, MIME, icon and manual databases are refreshed by the triggers of the packages
+# that own them; no maintainer scripts are needed.
 set(CPACK_PACKAGE_NAME tarvik)
 set(CPACK_PACKAGE_VENDOR "Autoři Tarviku")
 set(CPACK_PACKAGE_CONTACT "Autoři Tarviku <info@tarvik.example>")
@@ -73,5 +74,4 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libgl1-mesa-dri")
 include(CPack)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets Tarvik up on Debian 12: installs the system packages that are missing, builds into
-# build/, then either starts the program ("run") or runs the whole test suite ("test": the
-# tests, the same tests in a sanitizer build in build-asan/, and a short run of every fuzz
-# target in build-fuzz/).
+# build/, then either starts the program ("run": builds only the program and tarvik-scene)
+# or runs the whole test suite ("test": builds everything and runs the tests, the same tests
+# in a sanitizer build in build-asan/, and a short run of every fuzz target in build-fuzz/).
+# tools/fresh-check.sh proves both on a Debian root with nothing installed.
 # Run it as root, or as a user who may use sudo (only the package install needs it).
 set -euo pipefail
 
@@ -10,15 +11,27 @@ mode=${1:-run}
 case "$mode" in run | test) ;; *) echo "usage: $0 run|test" >&2; exit 2 ;; esac
 cd "$(dirname "$0")/.."
 
+# What starting the program needs: the build of the program and tarvik-scene, and a virtual
+# display for a machine without one.
 packages=(
   cmake g++ make pkg-config                          # the build
-  qt6-base-dev qt6-qpa-plugins                       # Qt 6 Widgets and its X11 platform
+  qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins     # Qt 6 Widgets, OpenGL, its X11 platform
+  qt6-svg-dev                                        # SVG output of tarvik-scene
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri         # OpenGL 1.1, GLU, Mesa's renderers
-  libjpeg-dev libjpeg-turbo-progs                    # JPEG textures (djpeg for the benchmark)
-  libgtest-dev libgmock-dev libbenchmark-dev         # tests and benchmarks
-  xvfb xauth xdotool fonts-dejavu-core               # a virtual display, input, GUI fonts
-  clang libclang-rt-14-dev                           # fuzzing with libFuzzer
+  libjpeg-dev                                        # JPEG textures
+  xvfb xauth fonts-dejavu-core                       # a virtual display, GUI fonts
 )
+# What the tests, benchmarks, fuzz targets and the package build need besides.
+if [ "$mode" = test ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev       # tests and benchmarks
+    libjpeg-turbo-progs libinih-dev                  # reference decoders for the benchmarks
+    xdotool                                          # real input in the window tests
+    desktop-file-utils                               # the desktop entry's check
+    dpkg-dev file                                    # the Debian package's dependencies
+    clang libclang-rt-14-dev                         # fuzzing with libFuzzer
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -34,8 +47,14 @@ if ((${#missing[@]})); then
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j2
+# Starting the program builds only what it starts; the tests build everything.
+if [ "$mode" = run ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TESTS=OFF -DTARVIK_BENCH=OFF
+  cmake --build build -j2 --target tarvik tarvik-scene
+else
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TESTS=ON -DTARVIK_BENCH=ON
+  cmake --build build -j2
+fi
 
 # Without a display, run under a virtual one.
 on_display=()

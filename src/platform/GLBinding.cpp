@@ -3,6 +3,7 @@
 
 #include <QOpenGLContext>
 #include <QWindow>
+#include <cmath>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -65,4 +66,9 @@ void ReleaseContext(QOpenGLContext* context) {
 
 void SwapBuffers(QOpenGLContext* context, QWindow& window) {
     if (context != nullptr) context->swapBuffers(&window);
+}
+
+QSize DevicePixels(const QWindow& window) {
+    const qreal ratio = window.devicePixelRatio();
+    return {int(std::lround(window.width() * ratio)), int(std::lround(window.height() * ratio))};
 }

@@ -5,6 +5,7 @@
 // what the returned pointer says.
 #pragma once
 
+#include <QSize>
 #include <QSurfaceFormat>
 #include <memory>
 
@@ -36,3 +37,7 @@ bool MakeCurrent(QOpenGLContext* context, QWindow& window);
 void ReleaseContext(QOpenGLContext* context);
 
 void SwapBuffers(QOpenGLContext* context, QWindow& window);
+
+// The window's client area in device pixels, as GL draws it: its size times its device pixel
+// ratio, rounded.
+QSize DevicePixels(const QWindow& window);

@@ -129,13 +129,14 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes, struct s
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         status = ReadStatus::Failed;
     } else {
-        bytes.clear();
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[1 << 16];
+        // Straight into the string, which grows only if the file grew since fstat.
+        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        std::size_t filled = 0;
         for (;;) {
-            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+            const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
             if (count > 0) {
-                bytes.append(buffer, static_cast<std::size_t>(count));
+                filled += static_cast<std::size_t>(count);
             } else if (count == 0) {
                 break;
             } else if (errno != EINTR) {
@@ -143,6 +144,7 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes, struct s
                 break;
             }
         }
+        bytes.resize(filled);
     }
     ::close(fd);
     return status;
@@ -202,6 +204,7 @@ struct IniKey {
     std::string_view name;
     std::string_view value;  // as the file writes it, trimmed
     int line;
+    bool firstOfName = false;  // in the first section of its name, and the first key of its name
 };
 
 struct IniSection {
@@ -273,7 +276,7 @@ struct IniFile::Data {
             // Keys are found in the first section of a name only.
             if (!sectionIndex.AddIfFirst(0, section.name, s, sameSection)) continue;
             for (auto k = uint32_t(section.firstKey); k < section.endKey; ++k)
-                keyIndex.AddIfFirst(s, keys[k].name, k, sameKey);
+                keys[k].firstOfName = keyIndex.AddIfFirst(s, keys[k].name, k, sameKey);
         }
     }
 
@@ -374,6 +377,24 @@ std::vector<std::string> IniFile::SectionNames() const {
 std::vector<std::string> IniFile::KeyNames(std::string_view section) const {
     const IniSection* found = data_->FindSection(section);
     return found ? ListWithinLimit(data_->KeysOf(*found)) : std::vector<std::string>{};
+}
+
+std::vector<IniValue> IniFile::ListedValues(std::string_view section) const {
+    const IniSection* found = data_->FindSection(section);
+    if (!found) return {};
+    const std::span<const IniKey> keys = data_->KeysOf(*found);
+    std::vector<std::string> names = ListWithinLimit(keys);
+    std::vector<IniValue> values;
+    values.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // The key listed here is what a lookup by its name finds, unless an earlier key has
+        // that name or the listing cut it short; only those need the lookup.
+        const bool itself = keys[i].firstOfName && names[i].size() == keys[i].name.size();
+        const std::string_view value =
+            itself ? ProfileValue(keys[i].value) : ReadValue(section, names[i], "");
+        values.push_back({std::move(names[i]), value});
+    }
+    return values;
 }
 
 std::vector<IniName> IniFile::AllSectionNames() const {

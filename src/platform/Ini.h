@@ -34,6 +34,12 @@ struct IniName {
     int line = 0;
 };
 
+// A listed key name and the value a lookup by that name gives ("" when it finds none).
+struct IniValue {
+    std::string name;
+    std::string_view value;
+};
+
 class IniFile {
   public:
     IniFile();
@@ -57,6 +63,9 @@ class IniFile {
     // Names as written in the file, in file order, within the listing limit.
     std::vector<std::string> SectionNames() const;
     std::vector<std::string> KeyNames(std::string_view section) const;
+    // KeyNames, each with ReadValue(section, name, "") for it: what a reader that lists a
+    // section and then reads every listed key gets, without a lookup per key.
+    std::vector<IniValue> ListedValues(std::string_view section) const;
 
     // Every section line, and every key of the first section of a name, in file order with no
     // limit; the views live as long as this IniFile.

@@ -145,29 +145,33 @@ std::optional<double> ParseDecimal(std::string_view token, char separator) {
     if (!shape) {
         return std::nullopt;
     }
-    // from_chars takes "." and no "+": hand it the shape in that spelling.
+    // from_chars takes "." and no "+": hand it the shape in that spelling. A token already
+    // spelled so (the common case, thousands of them in a scene) goes as it is.
     std::string spelled;
-    spelled.reserve(token.size() + 1);
-    if (shape->negative) {
-        spelled += '-';
-    }
-    for (const char c : shape->mantissa) {
-        spelled += (c == separator) ? '.' : c;
-    }
-    if (!shape->exponentDigits.empty()) {
-        spelled += shape->negativeExponent ? "e-" : "e";
-        spelled += shape->exponentDigits;
+    if (separator != '.' || token.find('+') != std::string_view::npos) {
+        spelled.reserve(token.size() + 1);
+        if (shape->negative) {
+            spelled += '-';
+        }
+        for (const char c : shape->mantissa) {
+            spelled += (c == separator) ? '.' : c;
+        }
+        if (!shape->exponentDigits.empty()) {
+            spelled += shape->negativeExponent ? "e-" : "e";
+            spelled += shape->exponentDigits;
+        }
+        token = spelled;
     }
     double value = 0.0;
-    const auto [end, error] = std::from_chars(spelled.data(), spelled.data() + spelled.size(),
-                                              value, std::chars_format::general);
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value,
+                                              std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         if (IsTooLarge(*shape, separator)) {
             return std::nullopt;
         }
         return shape->negative ? -0.0 : 0.0;
     }
-    if (error != std::errc() || end != spelled.data() + spelled.size()) {
+    if (error != std::errc() || end != token.data() + token.size()) {
         return std::nullopt;
     }
     return value;

@@ -1,8 +1,10 @@
-// Drawing a scene with OpenGL 1.1: one display list per material, and the frame from the camera.
+// Drawing a scene with OpenGL 1.1: one display list per material, and the frame from the
+// walker's eye.
 //
 // Owns the display lists (they end with the rendering context, never one by one). Does not make
-// the context current, set the projection, load textures or swap buffers: the scene window does.
-// Every function but WallTexCoords needs the scene window's context current.
+// the context current, set the fixed state or the projection (window/GLBackend does), load
+// textures or swap buffers. Every function but WallTexCoords needs a context current. TZed is
+// the scene model's wall ("zeď"); UhelX and UhelY are the walker's pitch and yaw ("úhel").
 //
 // Units: scene units for lengths, degrees for angles, texture repeats per scene unit for the
 // material densities.

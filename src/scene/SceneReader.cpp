@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "platform/Ini.h"
 #include "platform/Numbers.h"
@@ -22,9 +23,12 @@ void UseLocaleSeparator(std::string& text) {
 }
 
 // The token that starts at pos after any blanks; pos ends at the blank after it (or the end).
+// Plain loops: tokens are a few characters, too short to gain from a library search.
 std::string_view TakeToken(std::string_view text, std::size_t& pos) {
-    const std::size_t start = std::min(text.find_first_not_of(NumberSeparator, pos), text.size());
-    const std::size_t end = std::min(text.find(NumberSeparator, start), text.size());
+    std::size_t start = pos;
+    while (start < text.size() && text[start] == NumberSeparator) ++start;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != NumberSeparator) ++end;
     pos = end;
     return text.substr(start, end - start);
 }
@@ -126,12 +130,30 @@ void ReadSingleWall(TScene& scene, NumberList& numbers, const TMaterial* materia
 
 // The kind is the key's first character as written: "k" a box, "o" one wall; any other key is
 // ignored once its material number has been read.
-void ReadObject(TScene& scene, const IniFile& ini, const std::string& key) {
-    const std::string_view value = ini.ReadValue(Objects, key, "");
+// FindMaterial's answers for the IDs the materials have: the first material of each ID. The
+// materials are all read before the first object, so one index serves every wall; a scene of
+// thousands of boxes would otherwise walk the material list once per box.
+class MaterialIndex {
+  public:
+    explicit MaterialIndex(const TScene& scene) {
+        for (const TMaterial& material : scene.Materials)
+            first_.try_emplace(material.ID, &material);
+    }
+    const TMaterial* Find(int64_t id) const {
+        const auto found = first_.find(id);
+        return found == first_.end() ? nullptr : found->second;
+    }
+
+  private:
+    std::unordered_map<int64_t, const TMaterial*> first_;
+};
+
+void ReadObject(TScene& scene, const MaterialIndex& materials, const std::string& key,
+                std::string_view value) {
     if (value.empty()) return;
 
     NumberList numbers = NumberList::Over(value);
-    const TMaterial* material = FindMaterial(scene, RoundHalfEven(numbers.Next()));
+    const TMaterial* material = materials.Find(RoundHalfEven(numbers.Next()));
     if (key.starts_with(Box.prefix)) {
         ReadBox(scene, numbers, material, key);
     } else if (key.starts_with(Wall.prefix)) {
@@ -159,7 +181,10 @@ void ReadScene(TScene& scene, const IniFile& ini, std::string_view path,
             ReadMaterial(scene, ini, section, textureFolder, loadTexture);
         }
     }
-    for (const std::string& key : ini.KeyNames(Objects)) ReadObject(scene, ini, key);
+    const MaterialIndex materials(scene);
+    for (const IniValue& object : ini.ListedValues(Objects)) {
+        ReadObject(scene, materials, object.name, object.value);
+    }
 }
 
 double NextNumber(std::string& text) {

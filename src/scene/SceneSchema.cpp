@@ -11,6 +11,15 @@ std::string ReplaceFolderMacro(std::string_view text) {
     return ReplaceAll(text, SceneSchema::FolderMacro, ExecutableFolderNoSlash());
 }
 
+bool IsAbsolute(std::string_view path) {
+    return path.starts_with('/') || path.starts_with('\\');
+}
+
+// A relative path is taken from the scene's folder, not from wherever the program was started.
+std::string BesideScene(const TTextureFolder& folder, std::string path) {
+    return IsAbsolute(path) ? path : folder.sceneFolder + path;
+}
+
 }  // namespace
 
 bool IsMaterialSection(std::string_view section) {
@@ -40,7 +49,7 @@ TTextureFolder TextureFolder(const IniFile& ini, std::string_view scenePath) {
 }
 
 std::string TextureFilePath(const TTextureFolder& folder, std::string_view soubor) {
-    return folder.prefix + ReplaceFolderMacro(soubor);
+    return BesideScene(folder, folder.prefix + ReplaceFolderMacro(soubor));
 }
 
 std::string ResolvedTextureFolder(const TTextureFolder& folder) {

@@ -83,9 +83,10 @@ int ObjectNumbers(std::string_view key);
 std::string TilingText(std::string_view sirkaNa1, std::string_view vyskaNa1);
 
 // The texture folder of one load. "TexturyDir" (the executable's folder when the key is
-// missing) with "%e%" replaced is a plain prefix of every texture file name. A texture path
-// that is then still relative (a relative "TexturyDir", or an empty one with a relative
-// "Soubor") lies beside the scene file, wherever the program was started.
+// missing; a key present but empty is an empty prefix) with "%e%" replaced is a plain prefix of
+// every texture file name. A texture path that is then still relative (a relative
+// "TexturyDir", or an empty one with a relative "Soubor") lies beside the scene file, wherever
+// the program was started; absolute paths and "%e%" paths stay as they are.
 struct TTextureFolder {
     std::string prefix;       // "TexturyDir" with "%e%" replaced
     std::string sceneFolder;  // the scene file's folder as its path gives it, with its separator

@@ -1,5 +1,9 @@
 // The scene model: materials, walls and the scene parameters of one loaded scene.
 //
+// The unit keeps its Czech names: uScena is the plain unit ("u") of the scene ("scéna"), and
+// TZed is a wall ("zeď"). StartPitch and StartYaw are the walker's UhelX and UhelY ("úhel" =
+// angle) as a walk begins.
+//
 // One program-wide instance, Scene, holds the scene being walked; functions take the model
 // they work on, so tests build their own. Materials and walls keep the order in which they
 // were added; a deque keeps every record at a stable address, so walls point at their

@@ -70,7 +70,16 @@ void TfrmMenu::bbPlayClick() {
     odNacti.selectNameFilter(odNacti.nameFilters().first());
     odNacti.selectFile(FileName);
     if (odNacti.exec() != QDialog::Accepted || odNacti.selectedFiles().isEmpty()) return;
-    FileName = odNacti.selectedFiles().first();
+    OpenChosenFile(odNacti.selectedFiles().first());
+}
+
+void TfrmMenu::OpenSceneFile(const QString& fileName) {
+    RunReportingErrors([this, &fileName] { OpenChosenFile(fileName); });
+}
+
+// The chosen name is kept for the dialog's next showing even when no such file exists.
+void TfrmMenu::OpenChosenFile(const QString& fileName) {
+    FileName = fileName;
     const std::string path = FileName.toStdString();
     if (!FileExists(path)) {
         ShowMessageBox("Soubor nenalezen", "Error", MessageIcon::Stop);

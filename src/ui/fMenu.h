@@ -20,6 +20,11 @@ class TfrmMenu : public QWidget {
     // The settings form, created after the menu; scenes read their settings from it.
     void UseSetupForm(TfrmSetup& setup) { frmSetup = &setup; }
 
+    // Opens the scene file named on the command line (a full path) exactly as if it had been
+    // chosen in the open dialog: remembered for the dialog, "Soubor nenalezen" when missing,
+    // a failure reported as a click's is.
+    void OpenSceneFile(const QString& fileName);
+
     QPushButton* bbPlay;
     QPushButton* bbSetup;
     QPushButton* bbNavod;
@@ -40,6 +45,7 @@ class TfrmMenu : public QWidget {
 
   private:
     void FormCreate();
+    void OpenChosenFile(const QString& fileName);
     // The dialog's file name: the last confirmed choice, or the first offer.
     QString FileName;
     TfrmSetup* frmSetup = nullptr;

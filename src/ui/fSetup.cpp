@@ -168,28 +168,28 @@ void TfrmSetup::SaveSettings(const std::string& fileName) {
     WriteProfileBool(fileName, "Ostatni", "ShowPos", cbShowPos->isChecked());
 }
 
-int TfrmSetup::MysX() const {
+int TfrmSetup::MouseSensitivityX() const {
     return tbMysX->value();
 }
-int TfrmSetup::MysY() const {
+int TfrmSetup::MouseSensitivityY() const {
     return tbMysY->value();
 }
-bool TfrmSetup::MysInvX() const {
+bool TfrmSetup::InvertMouseX() const {
     return cbMysInvX->isChecked();
 }
-bool TfrmSetup::MysInvY() const {
+bool TfrmSetup::InvertMouseY() const {
     return cbMysInvY->isChecked();
 }
-int TfrmSetup::KlavCit() const {
+int TfrmSetup::KeyboardSpeed() const {
     return tbKlavCit->value();
 }
-int TfrmSetup::GrafSirka() const {
+int TfrmSetup::WindowWidth() const {
     return seGrafSirka->Value();
 }
-int TfrmSetup::GrafVyska() const {
+int TfrmSetup::WindowHeight() const {
     return seGrafVyska->Value();
 }
-bool TfrmSetup::ShowPos() const {
+bool TfrmSetup::ShowPosition() const {
     return cbShowPos->isChecked();
 }
 

@@ -32,14 +32,14 @@ class TfrmSetup : public QDialog, public TSceneSettings {
     // "Unable to write to <file>" at the first key that cannot be written.
     void SaveSettings(const std::string& fileName);
 
-    int MysX() const override;
-    int MysY() const override;
-    bool MysInvX() const override;
-    bool MysInvY() const override;
-    int KlavCit() const override;
-    int GrafSirka() const override;
-    int GrafVyska() const override;
-    bool ShowPos() const override;
+    int MouseSensitivityX() const override;
+    int MouseSensitivityY() const override;
+    bool InvertMouseX() const override;
+    bool InvertMouseY() const override;
+    int KeyboardSpeed() const override;
+    int WindowWidth() const override;
+    int WindowHeight() const override;
+    bool ShowPosition() const override;
 
     QSlider* tbMysX;
     QSlider* tbMysY;

@@ -7,36 +7,39 @@
 // that converts them.
 #pragma once
 
+// Our own interface, in English; each value comes from the settings form's control named
+// after it in Czech (Mys = mouse, Klav = keyboard, Graf = graphics window).
 class TSceneSettings {
   public:
     virtual ~TSceneSettings() = default;
-    virtual int MysX() const = 0;  // horizontal mouse sensitivity, 0..40
-    virtual int MysY() const = 0;  // vertical mouse sensitivity, 0..40
-    virtual bool MysInvX() const = 0;
-    virtual bool MysInvY() const = 0;
-    virtual int KlavCit() const = 0;    // keyboard speed, 1..40
-    virtual int GrafSirka() const = 0;  // scene window width in pixels
-    virtual int GrafVyska() const = 0;  // scene window height in pixels
-    virtual bool ShowPos() const = 0;   // position overlay
+    virtual int MouseSensitivityX() const = 0;  // tbMysX: horizontal mouse sensitivity, 0..40
+    virtual int MouseSensitivityY() const = 0;  // tbMysY: vertical mouse sensitivity, 0..40
+    virtual bool InvertMouseX() const = 0;      // cbMysInvX
+    virtual bool InvertMouseY() const = 0;      // cbMysInvY
+    virtual int KeyboardSpeed() const = 0;      // tbKlavCit: 1..40
+    virtual int WindowWidth() const = 0;        // seGrafSirka: scene window width in pixels
+    virtual int WindowHeight() const = 0;       // seGrafVyska: scene window height in pixels
+    virtual bool ShowPosition() const = 0;      // cbShowPos: the position overlay
 };
 
-// Plain values with the settings' initial values.
+// Plain values with the settings' initial values: for a window opened without the settings
+// form, and for tests.
 class TFixedSceneSettings : public TSceneSettings {
   public:
-    int mysX = 4, mysY = 2;
-    bool mysInvX = false, mysInvY = true;
-    int klavCit = 10;
-    int grafSirka = 640, grafVyska = 480;
-    bool showPos = true;
+    int mouseSensitivityX = 4, mouseSensitivityY = 2;
+    bool invertMouseX = false, invertMouseY = true;
+    int keyboardSpeed = 10;
+    int windowWidth = 640, windowHeight = 480;
+    bool showPosition = true;
 
-    int MysX() const override { return mysX; }
-    int MysY() const override { return mysY; }
-    bool MysInvX() const override { return mysInvX; }
-    bool MysInvY() const override { return mysInvY; }
-    int KlavCit() const override { return klavCit; }
-    int GrafSirka() const override { return grafSirka; }
-    int GrafVyska() const override { return grafVyska; }
-    bool ShowPos() const override { return showPos; }
+    int MouseSensitivityX() const override { return mouseSensitivityX; }
+    int MouseSensitivityY() const override { return mouseSensitivityY; }
+    bool InvertMouseX() const override { return invertMouseX; }
+    bool InvertMouseY() const override { return invertMouseY; }
+    int KeyboardSpeed() const override { return keyboardSpeed; }
+    int WindowWidth() const override { return windowWidth; }
+    int WindowHeight() const override { return windowHeight; }
+    bool ShowPosition() const override { return showPosition; }
 };
 
 // The user's settings as the walk uses them, made when a scene opens.
@@ -51,10 +54,10 @@ struct TWalkerParams {
 // The sensitivities are the track bars' positions halved; a checked inversion is -1.
 inline TWalkerParams WalkerParamsFrom(const TSceneSettings& settings) {
     TWalkerParams params;
-    params.MouseSensX = settings.MysX() / 2.0;
-    params.MouseSensY = settings.MysY() / 2.0;
-    params.MouseInvY = settings.MysInvY() ? -1.0 : 1.0;
-    params.MouseInvX = settings.MysInvX() ? -1.0 : 1.0;
-    params.KeySpeed = settings.KlavCit();
+    params.MouseSensX = settings.MouseSensitivityX() / 2.0;
+    params.MouseSensY = settings.MouseSensitivityY() / 2.0;
+    params.MouseInvY = settings.InvertMouseY() ? -1.0 : 1.0;
+    params.MouseInvX = settings.InvertMouseX() ? -1.0 : 1.0;
+    params.KeySpeed = settings.KeyboardSpeed();
     return params;
 }

@@ -1,4 +1,5 @@
-// The loading splash: a small borderless box saying that a scene is being read.
+// The loading splash (TfrmPracuji: "pracuji" = "I am working"): a small borderless box saying
+// that a scene is being read.
 //
 // Shown by the scene window while it opens a scene and destroyed before the walk starts. It
 // paints itself at once when shown, as no events are handled while a scene loads.

@@ -2,31 +2,24 @@
 #include "window/fScene.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QPainter>
-#include <QPalette>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
 
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/GLBinding.h"
 #include "platform/KeyCodes.h"
-#include "platform/Numbers.h"
-#include "scene/SceneDrawing.h"
 #include "scene/SceneReader.h"
 #include "scene/uScena.h"
 #include "textures/Textures.h"
+#include "window/GLBackend.h"
 #include "window/fPracuji.h"
 
 namespace {
@@ -38,101 +31,7 @@ double CarriedFallStep = 0;
 // The modal result of a form closed by its close command.
 constexpr int ModalResultCancel = 2;
 
-constexpr int OverlayLeft = 10;
-constexpr int OverlayTop = 10;
-constexpr int OverlayLineStep = 12;
-
-// The overlay lines drawn as the window's canvas draws text: default GUI font, window-text
-// colour on an opaque white cell, later lines over earlier ones where the font is taller than
-// the line step. Transparent where no text cell is.
-QImage PaintOverlay(const std::array<std::string, 5>& lines) {
-    const QFont font = QGuiApplication::font();
-    const QFontMetrics metrics(font);
-    int width = 1;
-    for (const auto& line : lines)
-        width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(line)));
-    const int height = OverlayLineStep * (int(lines.size()) - 1) + metrics.height();
-
-    QImage image(width, height, QImage::Format_RGBA8888);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(QGuiApplication::palette().color(QPalette::WindowText));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const QString text = QString::fromStdString(lines[i]);
-        const int top = OverlayLineStep * int(i);
-        painter.fillRect(QRect(0, top, metrics.horizontalAdvance(text), metrics.height()),
-                         Qt::white);
-        painter.drawText(QPoint(0, top + metrics.ascent()), text);
-    }
-    painter.end();
-    return image.mirrored();
-}
-
-// Puts an RGBA image (bottom row first) on the frame with its top-left corner at client pixel
-// (left, top), keeping the frame's pixels where the image is transparent. GL 1.1 only.
-void BlitOverlay(const QImage& image, int left, int top, int clientWidth, int clientHeight) {
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.5f);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, clientWidth, 0, clientHeight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    // The raster position is set inside the viewport and then moved: a position set outside
-    // it would be invalid and nothing would be drawn in a small window.
-    glRasterPos2i(0, 0);
-    glBitmap(0, 0, 0, 0, float(left), float(clientHeight - top - image.height()), nullptr);
-    glDrawPixels(image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.constBits());
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glPopAttrib();
-}
-
 }  // namespace
-
-std::array<std::string, 5> OverlayLines(const TWalker& walker) {
-    return {"UhelX: " + FormatGeneral(walker.UhelX), "UhelY: " + FormatGeneral(walker.UhelY),
-            "X: " + FormatGeneral(walker.PosX), "Y: " + FormatGeneral(walker.PosY),
-            "Z: " + FormatGeneral(walker.PosZ)};
-}
-
-void SetFixedGLState() {
-    glClearColor(0, 0, 0, 0);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glClearDepth(1.0);
-    // Blending itself stays off: the drawing turns it on around transparent materials.
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
-}
-
-void SetProjection(int clientWidth, int clientHeight) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(30, double(clientWidth) / double(clientHeight), 0.01, 50);
-    glViewport(0, 0, clientWidth, clientHeight);
-}
-
-void TFramePacer::Start() {
-    clock_.start();
-    due_ = 0;
-}
-
-int TFramePacer::NextWaitMs() {
-    const int64_t now = clock_.nsecsElapsed();
-    due_ += PeriodNs;
-    if (now - due_ > PeriodNs) due_ = now;
-    return int(std::max<int64_t>(0, (due_ - now + 500'000) / 1'000'000));
-}
 
 TfrmScena::TfrmScena(QWidget* owner, const TSceneSettings& settings) : settings_(settings) {
     walker_.FallStep = CarriedFallStep;
@@ -168,7 +67,7 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
 
         params_ = WalkerParamsFrom(settings_);
 
-        SizeAndCentre(settings_.GrafSirka(), settings_.GrafVyska());
+        SizeAndCentre(settings_.WindowWidth(), settings_.WindowHeight());
         walker_.KeyFlags = 0;
         HideCursor();
         PlaceCursorHome();
@@ -222,42 +121,26 @@ void TfrmScena::SetupPixelFormat() {
 }
 
 void TfrmScena::SetupProjection() {
-    const qreal ratio = devicePixelRatio();
-    SetProjection(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    const QSize client = DevicePixels(*this);
+    SetProjection(client.width(), client.height());
 }
 
 void TfrmScena::DrawOverlay() {
-    if (!settings_.ShowPos()) return;
+    if (!settings_.ShowPosition()) return;
     const auto lines = OverlayLines(walker_);
-    // Text is laid out only when a value changed: a walker standing still costs one blit.
-    if (lines != overlayLines_ || overlayImage_.isNull()) {
-        overlayLines_ = lines;
-        overlayImage_ = PaintOverlay(lines);
-    }
-    const qreal ratio = devicePixelRatio();
-    BlitOverlay(overlayImage_, OverlayLeft, OverlayTop, int(std::lround(width() * ratio)),
-                int(std::lround(height() * ratio)));
+    overlay_.Draw(lines, devicePixelRatio(), DevicePixels(*this));
 }
 
 // The overlay goes into the back buffer before the swap rather than onto the screen after it:
 // it shows the same values, those of this frame's motion step, and never flickers.
 void TfrmScena::FormPaint() {
-    UpdateMotion();
+    UpdateMotion(walker_, Scene, params_.KeySpeed);
     if (!MakeCurrent(glContext_.get(), *this)) return;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    RenderFrame();
+    RenderFrame(walker_, Scene);  // clears the frame first
     DrawOverlay();
     glFlush();
     SwapBuffers(glContext_.get(), *this);
     ReleaseContext(glContext_.get());
-}
-
-void TfrmScena::UpdateMotion() {
-    ::UpdateMotion(walker_, Scene, params_.KeySpeed);
-}
-
-void TfrmScena::RenderFrame() {
-    ::RenderFrame(walker_, Scene);
 }
 
 void TfrmScena::tmCasovacTimer() {

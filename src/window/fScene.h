@@ -1,23 +1,26 @@
-// The scene window: one walk through one scene, in a borderless OpenGL window.
+// The scene window (TfrmScena: the form, "frm", of the scene, "scéna"; "f" units hold a form):
+// one walk through one scene, in a borderless OpenGL window.
 //
-// Owns the window, its rendering context (and with it the scene's textures and display lists),
-// the camera state, the loading splash and the position overlay. The scene model itself is the
-// program-wide Scene; the motion, input rules and drawing live in scene/ and window/WalkerInput.
-// The context is current only while a scene opens, during a frame and inside a resize.
+// Owns the window's lifecycle, its rendering context (and with it the scene's textures and
+// display lists), the walker's state, the mouse look and the loading splash. The scene model
+// itself is the program-wide Scene. What it calls: the GL set-up and frame in window/GLBackend,
+// the overlay in window/Overlay, the pacing in window/FramePacer, the motion in scene/Walker and
+// the input rules in window/WalkerInput. The context is current only while a scene opens,
+// during a frame and inside a resize.
 //
-// Units: pixels for the window and the cursor, degrees and scene units for the camera.
+// Units: pixels for the window and the cursor (logical; GL works in device pixels), degrees
+// and scene units for the walker.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QImage>
 #include <QTimer>
 #include <QWindow>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "scene/Walker.h"
+#include "window/FramePacer.h"
+#include "window/Overlay.h"
 #include "window/SceneSettings.h"
 #include "window/WalkerInput.h"
 
@@ -25,33 +28,6 @@ class QEventLoop;
 class QOpenGLContext;
 class QWidget;
 class TfrmPracuji;
-
-// The GL state set once when a scene opens (context current): depth test, smooth shading,
-// 2D texturing, the blend function of transparent materials.
-void SetFixedGLState();
-
-// The perspective projection (30 degrees vertical, near 0.01, far 50) and the viewport of a
-// client area (context current). Leaves the projection matrix selected.
-void SetProjection(int clientWidth, int clientHeight);
-
-// The overlay's five lines for a camera: the angles and the stored, negated position.
-std::array<std::string, 5> OverlayLines(const TWalker& walker);
-
-// Paces frames at 60 per second on a monotonic clock: each frame is due one period after the
-// one before, so the rate holds on average whatever the timer's granularity; a frame that runs
-// late by more than a period starts the schedule afresh instead of bursting to catch up.
-class TFramePacer {
-  public:
-    static constexpr int64_t PeriodNs = 1'000'000'000 / 60;
-
-    void Start();
-    // Milliseconds to wait from now until the next frame is due.
-    int NextWaitMs();
-
-  private:
-    QElapsedTimer clock_;
-    int64_t due_ = 0;
-};
 
 class TfrmScena : public QWindow {
   public:
@@ -93,8 +69,6 @@ class TfrmScena : public QWindow {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
-    void UpdateMotion();
-    void RenderFrame();
     void tmCasovacTimer();
     void FormResize();
     void FormClose();
@@ -115,6 +89,5 @@ class TfrmScena : public QWindow {
     QEventLoop* modalRun_ = nullptr;
     bool cursorHidden_ = false;
 
-    std::array<std::string, 5> overlayLines_;
-    QImage overlayImage_;  // RGBA, bottom row first, as glDrawPixels reads it
+    TOverlay overlay_;
 };

@@ -11,45 +11,12 @@
 #include <QTest>
 #include <filesystem>
 
+#include "e2e/XWindows.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-QString Xdotool(const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.start("xdotool", arguments);
-    xdotool.waitForFinished(10000);
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
-
-// The first visible window whose title matches the pattern, waited for; empty on time-out.
-QString WaitForWindow(const QString& titlePattern, int timeoutMs = 15000) {
-    QString id;
-    (void)QTest::qWaitFor(
-        [&] {
-            id = Xdotool({"search", "--onlyvisible", "--name", titlePattern}).section('\n', 0, 0);
-            return !id.isEmpty();
-        },
-        timeoutMs);
-    return id;
-}
-
-bool WaitUntilGone(const QString& titlePattern) {
-    return QTest::qWaitFor(
-        [&] {
-            return Xdotool({"search", "--onlyvisible", "--name", titlePattern}).isEmpty();
-        },
-        10000);
-}
-
-// Keys go to the window that has the X focus; without a window manager nobody hands it back
-// to the menu when a modal window closes, so the test does.
-void PressKeysIn(const QString& window, const QStringList& keys) {
-    Xdotool({"windowfocus", "--sync", window});
-    Xdotool(QStringList{"key", "--delay", "80"} + keys);
-}
 
 QImage GrabWindowCentre(const QString& window, int side) {
     const QString shell = Xdotool({"getwindowgeometry", "--shell", window});
@@ -117,22 +84,28 @@ TEST_F(Program, OpensTheDemoSceneWalksSavesSettingsAndEnds) {
     PressKeysIn(dialog, {"Return"});
     const QString scene = WaitForWindow("^This program uses your OpenGL$");
     ASSERT_FALSE(scene.isEmpty()) << "no scene window";
-    QTest::qWait(1500);
-    const QImage before = GrabWindowCentre(scene, 200);
-    EXPECT_GT(DistinctColours(before), 50) << "the centre of the scene is not textured";
+    // The first frames that reach the screen show the textured demo scene.
+    QImage before;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            before = GrabWindowCentre(scene, 200);
+            return DistinctColours(before) > 50;
+        },
+        OutcomeDeadlineMs))
+        << "the centre of the scene is not textured";
 
-    // Forward on the keypad (NumLock on) walks through the curtain up to the far wall.
+    // Forward on the keypad (NumLock on) walks on until most of the view has changed.
     Xdotool({"windowfocus", "--sync", scene});
     Xdotool({"key", "Num_Lock"});
     numLockOn = true;
     Xdotool({"keydown", "KP_5"});
-    QTest::qWait(1500);
+    const bool moved = QTest::qWaitFor(
+        [&] { return ChangedFraction(before, GrabWindowCentre(scene, 200)) > 0.5; },
+        OutcomeDeadlineMs);
     Xdotool({"keyup", "KP_5"});
     Xdotool({"key", "Num_Lock"});
     numLockOn = false;
-    QTest::qWait(300);
-    const QImage after = GrabWindowCentre(scene, 200);
-    EXPECT_GT(ChangedFraction(before, after), 0.5) << "the view did not move";
+    EXPECT_TRUE(moved) << "the view did not move";
 
     PressKeysIn(scene, {"Escape"});
     ASSERT_TRUE(WaitUntilGone("^This program uses your OpenGL$"));
@@ -160,7 +133,7 @@ TEST_F(Program, OpensTheDemoSceneWalksSavesSettingsAndEnds) {
     ASSERT_TRUE(WaitUntilGone("^Error$"));
 
     PressKeysIn(menu, {"alt+k"});
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(OutcomeDeadlineMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }

@@ -25,6 +25,14 @@ void ReadEverything(const IniFile& ini) {
             ini.ReadBool(section, key, true);
         }
         if (keyBytes + 1 > ProfileListingLimit) std::abort();
+        // The one-pass listing must give what the lookups give.
+        const std::vector<std::string> keys = ini.KeyNames(section);
+        const std::vector<IniValue> values = ini.ListedValues(section);
+        if (values.size() != keys.size()) std::abort();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (values[i].name != keys[i]) std::abort();
+            if (values[i].value != ini.ReadValue(section, keys[i], "")) std::abort();
+        }
     }
     if (listed + 1 > ProfileListingLimit) std::abort();
 }

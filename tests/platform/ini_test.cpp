@@ -148,8 +148,8 @@ TEST(IniList, AllNamesCarryTheirLinesWithoutTheLimit) {
     using Lines = std::vector<std::pair<std::string, int>>;
     for (const char* lineBreak : {"\n", "\r\n"}) {
         std::string text;
-        for (const char* line : {"; notes", "[B]", "k2=1", "nokey", "K1 = 2", "k2=3", "", "[a]",
-                                 " [ b ] ", "q=1"})
+        for (const char* line :
+             {"; notes", "[B]", "k2=1", "nokey", "K1 = 2", "k2=3", "", "[a]", " [ b ] ", "q=1"})
             text += std::string(line) + lineBreak;
         const IniFile file = IniFile::Parse(text);
         SCOPED_TRACE(lineBreak[0] == '\r' ? "CR LF" : "LF");
@@ -171,6 +171,26 @@ TEST(IniList, AllNamesCarryTheirLinesWithoutTheLimit) {
     ASSERT_EQ(all.size(), 5000u);
     EXPECT_EQ(all.back().name, "k104999");
     EXPECT_EQ(all.back().line, 5001);
+}
+
+// ListedValues must give what listing and then reading every listed name gives.
+TEST(IniList, ListedValuesAreWhatTheLookupsGive) {
+    std::string cut = "[S]\n";
+    for (int i = 0; i < 1700; ++i)
+        cut += "k" + std::to_string(10000000 + i) + "=" + std::to_string(i) + "\n";
+    cut += "k1=short\n";  // the name cut short by the limit names this key
+    for (const std::string& text :
+         {std::string("[S]\nA=1\nb='q'\na=2\nB=\nc = \"x y\" \n[s]\nA=9\nd=4\n"), cut}) {
+        const IniFile file = IniFile::Parse(text);
+        const std::vector<IniValue> listed = file.ListedValues("s");
+        const std::vector<std::string> names = file.KeyNames("s");
+        ASSERT_EQ(listed.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(listed[i].name, names[i]);
+            EXPECT_EQ(listed[i].value, file.ReadValue("s", names[i], "")) << names[i];
+        }
+    }
+    EXPECT_EQ(IniFile::Parse("[S]\nA=1\na=2\n").ListedValues("S")[1].value, "1");
 }
 
 TEST(IniList, ExactFitKeepsTheWholeName) {

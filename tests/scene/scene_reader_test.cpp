@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -312,18 +314,53 @@ TEST_F(SceneReaderTest, TextureFolderIsAPlainPrefix) {
     } cases[] = {
         {"[Globals]\nTexturyDir=%e%/textury\n[mA]\nSoubor=a.bmp", E() + "/texturya.bmp"},
         {"[Globals]\nTexturyDir=\n[mA]\nSoubor=%e%/abs.bmp", E() + "/abs.bmp"},
-        {"[Globals]\nTexturyDir=%E%/\n[mA]\nSoubor=a.bmp", "%E%/a.bmp"},  // case-sensitive
+        // Case-sensitive: "%E%" stays, a relative folder beside the scene.
+        {"[Globals]\nTexturyDir=%E%/\n[mA]\nSoubor=a.bmp", dir.folder() + "%E%/a.bmp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ASSERT_EQ(Load(c.text), "");
-        if (c.file.starts_with('%')) {
-            EXPECT_TRUE(scene.Materials.empty());
-            continue;
-        }
         ASSERT_EQ(scene.Materials.size(), 1u);
         EXPECT_EQ(scene.Materials[0].FileName, c.file);
     }
+}
+
+// Started from another folder, a relative texture path still leads beside the scene file.
+TEST_F(SceneReaderTest, RelativeTexturePathsLieBesideTheScene) {
+    dir.Write("scenes/textury/a.bmp", "");
+    dir.Write("scenes/b.bmp", "");
+    dir.Write("elsewhere/textury/a.bmp", "");  // where the working folder would lead
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path() / "elsewhere");
+    const std::string scenes = dir.folder() + "scenes/";
+    const struct {
+        std::string path;  // of the scene, absolute or from the working folder
+        std::string text;
+        std::string file;
+    } cases[] = {
+        {scenes + "s.tvk", "[Globals]\nTexturyDir=textury/\n[mA]\nSoubor=a.bmp",
+         scenes + "textury/a.bmp"},
+        {scenes + "s.tvk", "[Globals]\nTexturyDir=textury\\\n[mA]\nSoubor=a.bmp",
+         scenes + "textury\\a.bmp"},
+        {scenes + "s.tvk", "[Globals]\nTexturyDir=\n[mA]\nSoubor=b.bmp", scenes + "b.bmp"},
+        {"../scenes/s.tvk", "[Globals]\nTexturyDir=textury/\n[mA]\nSoubor=a.bmp",
+         "../scenes/textury/a.bmp"},
+        // Absolute folders and "%e%" are as they were.
+        {scenes + "s.tvk", "[Globals]\nTexturyDir=%e%/scenes/\n[mA]\nSoubor=b.bmp",
+         E() + "/scenes/b.bmp"},
+        {scenes + "s.tvk", "[Globals]\nTexturyDir=\n[mA]\nSoubor=" + scenes + "b.bmp",
+         scenes + "b.bmp"},
+        {scenes + "s.tvk", "[Globals]\nTexturyDir=" + scenes + "\n[mA]\nSoubor=b.bmp",
+         scenes + "b.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(dir.path() / "scenes/s.tvk", std::ios::binary | std::ios::trunc) << c.text;
+        LoadScene(scene, c.path, loader);
+        ASSERT_EQ(scene.Materials.size(), 1u);
+        EXPECT_EQ(scene.Materials[0].FileName, c.file);
+    }
+    std::filesystem::current_path(started);
 }
 
 TEST_F(SceneReaderTest, DuplicateIdsResolveToTheFirstMaterial) {

@@ -1,18 +1,29 @@
 // The texture loader against a real Mesa context: what reaches the texture object (read back
-// with glGetTexImage), alpha in a blended picture, and the message boxes of unusable files.
+// with glGetTexImage), the base level against the one gluBuild2DMipmaps makes, the demo scene
+// drawn as before, alpha in a blended picture, and the message boxes of unusable files.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <QOpenGLContext>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <set>
 
+#include "platform/Paths.h"
+#include "scene/SceneDrawing.h"
+#include "scene/SceneReader.h"
+#include "scene/Walker.h"
 #include "scene/uScena.h"
 #include "support/GLTestWindow.h"
 #include "support/TestSupport.h"
+#include "textures/BaseLevel.h"
+#include "textures/GluReference.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
+#include "window/GLBackend.h"
 
 namespace {
 
@@ -104,6 +115,130 @@ TEST_F(TextureGLTest, SidesThatAreNoPowerOfTwoAreScaledAndLoad) {
     EXPECT_EQ(height & (height - 1), 0);
     EXPECT_EQ(texels.front(), (Rgba{255, 0, 0, 255}));  // bottom-left stays red
     EXPECT_EQ(texels.back(), (Rgba{255, 255, 255, 255}));
+}
+
+// Pixels no filter can smooth over: neighbours differ in every channel.
+TextureImage NoiseImage(int width, int height, int components, int alignment) {
+    TextureImage image{width, height, components, alignment, {}};
+    image.pixels.resize(image.RowStride() * std::size_t(height));
+    uint32_t state = 12345u + uint32_t(width * 31 + height);
+    for (uint8_t& byte : image.pixels) {
+        state = state * 1664525u + 1013904223u;
+        byte = uint8_t(state >> 24);
+    }
+    return image;
+}
+
+int WorstDifference(const Rgba& a, const Rgba& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
+                     std::abs(a.a - b.a)});
+}
+
+// GLU's mipmap builder has two faults on scaled pictures, where its level may not agree:
+//  - a picture whose height stays (a power of two already) while its width is scaled gets a
+//    top row of zeros: the box of the last row is clamped into the row below and weighs 0;
+//  - a scaled RGB level whose rows are 3 or 6 bytes long is made with packed rows but loaded
+//    at the caller's row alignment (4 where the picture's rows are padded), so row y is read from byte 4 y of the packed level
+//    (and the last rows past its end).
+// Our level is the sound one; these checks show that GLU's is ours read in those faulty ways.
+void ExpectAgreesWithGlu(const TextureImage& image, const std::vector<Rgba>& ours,
+                         const std::vector<Rgba>& glu, TextureSize size) {
+    const bool scaled = size != TextureSize{image.width, image.height};
+    const bool zeroTopRow = scaled && image.height == size.height && image.width != size.width;
+    const bool skewedRows =
+        scaled && image.components == 3 && size.width * 3 % 4 != 0 && image.rowAlignment == 4;
+    std::vector<uint8_t> packed;  // our level's components, rows packed
+    for (const Rgba& t : ours) packed.insert(packed.end(), {t.r, t.g, t.b});
+    const std::size_t skewedStride = std::size_t(size.width * 3 + 3) / 4 * 4;
+
+    int worst = 0;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const Rgba theirs = glu[std::size_t(y * size.width + x)];
+            Rgba expected = ours[std::size_t(y * size.width + x)];
+            if (zeroTopRow && y == size.height - 1) {
+                EXPECT_EQ(theirs, (Rgba{0, 0, 0, image.components == 4 ? uint8_t(0) : uint8_t(255)}));
+                continue;
+            }
+            if (skewedRows) {
+                const std::size_t at = std::size_t(y) * skewedStride + std::size_t(x) * 3;
+                if (at + 3 > packed.size()) continue;  // GLU read past its level's end
+                expected = {packed[at], packed[at + 1], packed[at + 2], 255};
+            }
+            worst = std::max(worst, WorstDifference(expected, theirs));
+        }
+    }
+    EXPECT_LE(worst, 1);
+}
+
+TEST_F(TextureGLTest, BaseLevelIsTheOneGluBuildsWithinOnePerChannel) {
+    const int max = DriverMaxTextureSide();
+    ASSERT_GE(max, 64);
+    struct Case {
+        int width, height, components, alignment;
+    };
+    const Case cases[] = {
+        {64, 32, 3, 4},  {16, 16, 4, 4},                  // powers of two go up unscaled
+        {7, 5, 3, 4},    {5, 9, 3, 1},   {13, 3, 4, 4},   // odd widths, padded or not
+        {100, 60, 3, 4}, {96, 95, 4, 4}, {300, 200, 3, 4},  // scaled up and down
+        {100, 64, 3, 4},                                  // the width alone scaled
+        {1, 100, 3, 4},  {1, 100, 4, 4}, {100, 1, 4, 4}, {1, 3, 3, 1},  // strips
+        {2 * max, 2, 3, 4},                               // over the limit: both halved
+        {max + max / 2, 3, 4, 4},                         // rounded up past it, then halved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.components
+                                        << ", rows aligned to " << c.alignment);
+        const TextureImage image = NoiseImage(c.width, c.height, c.components, c.alignment);
+        int gluWidth = 0, gluHeight = 0, ourWidth = 0, ourHeight = 0;
+        const std::vector<Rgba> glu = TexImage(GluMipmappedTexture(image), gluWidth, gluHeight);
+        const std::vector<Rgba> ours = TexImage(MakeTexture(image), ourWidth, ourHeight);
+        const TextureSize size{ourWidth, ourHeight};
+        ASSERT_EQ(size, (TextureSize{gluWidth, gluHeight}));
+        EXPECT_EQ(size, BaseLevelSize(c.width, c.height, max));
+        ExpectAgreesWithGlu(image, ours, glu, size);
+        GLint levelOne = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levelOne);
+        EXPECT_EQ(levelOne, 0) << "our texture holds its base level alone";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+// The demo scene from its start, drawn into the test window and read back.
+std::vector<uint8_t> DemoFrame(const TextureLoader& loader, int size) {
+    const std::string assets = std::string(TARVIK_TEST_SOURCE_DIR) + "/../assets/";
+    const std::string previousFolder = ExecutableFolder();
+    SetExecutableFolder(assets);
+    TScene scene;
+    LoadScene(scene, assets + "scene.tvk", loader);
+    SetExecutableFolder(previousFolder);
+    SetFixedGLState();
+    CompileScene(scene);
+    SetProjection(size, size);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    RenderFrame(WalkerAtStart(scene, 0), scene);
+    glFinish();
+    std::vector<uint8_t> frame(std::size_t(size * size * 4));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    return frame;
+}
+
+TEST_F(TextureGLTest, DemoSceneLooksAsWithGluMipmaps) {
+    const TextureLoader gluLoader = [](const std::string& fileName, uint32_t& texture) {
+        const TextureDecode decoded = DecodeTextureFile(fileName);
+        if (decoded.image) texture = GluMipmappedTexture(*decoded.image);
+    };
+    const std::vector<uint8_t> before = DemoFrame(gluLoader, Size);
+    const std::vector<uint8_t> after = DemoFrame(TextureFromFile, Size);
+    EXPECT_TRUE(before == after);
+    std::set<std::array<uint8_t, 4>> colours;
+    for (std::size_t i = 0; i + 3 < after.size(); i += 4)
+        colours.insert({after[i], after[i + 1], after[i + 2], after[i + 3]});
+    EXPECT_GT(colours.size(), 50u) << "the frame shows the textured scene";
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
 }
 
 TEST_F(TextureGLTest, TransparentTexelsWeightTheirColourByAlpha) {

@@ -1,5 +1,8 @@
-// tarvik-scene check: one scene per warning, each a small change to a clean scene.
+// tarvik-scene check: one scene per warning, each a small change to a clean scene; the lines
+// findings name, and several files at once.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "ToolRun.h"
 
@@ -65,6 +68,28 @@ std::vector<WarningCase> WarningCases() {
          "[Globals] Start: the walker cannot move from the start position (0 0 0)*"},
         {"NoFloor", With(&SceneParts::globals, "Start=9 1 9\n", true),
          "[Globals] Start: no floor under the start position (9 1 9)*"},
+        {"DegenerateWall", With(&SceneParts::objects, "o2=1 0 0 -1 1 0 -1 1 0 -1 2 0 -1\n"),
+         "[Objekty] o2: the wall has no area (its corners repeat or lie on one line)*"},
+        {"IdenticalWalls", With(&SceneParts::objects, "o2=1 5 0 5 -5 0 5 -5 0 -5 5 0 -5\n"),
+         "[Objekty] o2: the wall has the same four corners as [Objekty] o1:*"},
+        {"CoplanarOverlap",
+         {"Start=0 0.15 0\n", "[mA]\nID=1\nSoubor=a.bmp\n[mB]\nID=2\nSoubor=a.bmp\n",
+          "o1=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5\nk2=2 4 0 4 2 2 1 1 1 1 1 1 1\n"},
+         "[Objekty] k2: face k25 overlaps [Objekty] o1 in the same plane with another material*"},
+        {"TransparentFirst",
+         With(&SceneParts::materials,
+              "[mG]\nID=2\nSoubor=a.bmp\nPruhledny=1\n[mA]\nID=1\nSoubor=a.bmp\n", true),
+         "[mG] Pruhledny: transparent, but listed before the opaque [mA]*"},
+        {"ClosedBoxAroundStart", With(&SceneParts::objects, "k1=1 -1 0 -1 2 2 3 1 1 1 1 0 1\n"),
+         "[Globals] Start: the start position (0 0.15 0) lies inside the closed box [Objekty] k1*"},
+        {"CeilingBelowEyes",
+         With(&SceneParts::objects, "o2=1 -1 0.6 -1 1 0.6 -1 1 0.6 1 -1 0.6 1\n"),
+         "[Globals] Start: a ceiling, [Objekty] o2, lies 0.45 above the feet*: the walker must "
+         "crouch before he can move"},
+        {"CeilingBelowCrouch",
+         With(&SceneParts::objects, "o2=1 -1 0.4 -1 1 0.4 -1 1 0.4 1 -1 0.4 1\n"),
+         "[Globals] Start: a ceiling, [Objekty] o2, lies 0.25 above the feet*: the walker can "
+         "never move"},
     };
 }
 
@@ -92,7 +117,7 @@ TEST_P(CheckWarning, IsListedAndCounted) {
     EXPECT_EQ(lines.back(),
               std::to_string(lines.size() - 1) + (lines.size() == 2 ? " warning" : " warnings"));
     const bool found = std::any_of(lines.begin(), lines.end() - 1, [](const std::string& line) {
-        return GlobMatches(GetParam().line, line);
+        return GlobMatches("*s.tvk:*: warning: " + std::string(GetParam().line), line);
     });
     EXPECT_TRUE(found) << "wanted " << GetParam().line << "\ngot:\n" << result.out;
 }
@@ -100,11 +125,48 @@ TEST_P(CheckWarning, IsListedAndCounted) {
 INSTANTIATE_TEST_SUITE_P(Scenes, CheckWarning, testing::ValuesIn(WarningCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Check, CleanSceneHasNoWarnings) {
-    ScopedTempDir dir;
-    const ToolResult result = Check(dir, SceneParts{});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "0 warnings\n");
+TEST(Check, CleanScenesHaveNoWarnings) {
+    // Walls that only touch in one plane, a glass listed last, and a box beside the start with a
+    // ceiling above the eyes are all as meant.
+    const SceneParts near{"Start=0 0.15 0\n",
+                          "[mA]\nID=1\nSoubor=a.bmp\n[mG]\nID=2\nSoubor=a.bmp\nPruhledny=1\n",
+                          "o1=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5\no2=2 5 0 -5 7 0 -5 7 0 5 5 0 5\n"
+                          "k3=1 2 0 2 1 1 1 1 1 1 1 0 1\no4=1 -5 2 -5 5 2 -5 5 2 5 -5 2 5\n"};
+    for (const SceneParts& parts : {SceneParts{}, near}) {
+        ScopedTempDir dir;
+        const ToolResult result = Check(dir, parts);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "0 warnings\n");
+    }
+}
+
+// Findings name the line of their key, of their section when the key is missing, and of the
+// repeated section itself; CR LF line ends count as one.
+TEST(Check, FindingsNameTheirLine) {
+    for (const std::string lineBreak : {"\n", "\r\n"}) {
+        ScopedTempDir dir;
+        dir.Write("a.bmp", WhiteBmp());
+        std::string text;
+        for (const std::string& line : std::vector<std::string>{
+                 "[Globals]", "TexturyDir=" + dir.folder(), "Start=0 0.15 0", "[mA]", "ID=1",
+                 "Soubor=a.bmp", "[mB]", "ID=2", "Soubor=none.bmp", "SirkaNa1=1", "[mC]", "ID=3",
+                 "[mA]", "ID=4", "[Objekty]", "o1=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5"})
+            text += line + lineBreak;
+        const std::string path = dir.Write("s.tvk", text);
+        const ToolResult result = RunTool(dir, {"check", path});
+        SCOPED_TRACE(lineBreak.size() == 2 ? "CR LF" : "LF");
+        EXPECT_EQ(result.status, 0);
+        const auto lines = Lines(result.out);
+        const auto has = [&](const std::string& wanted) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return GlobMatches(path + wanted, line);
+            });
+        };
+        EXPECT_TRUE(has(":13: warning: [mA]: the section appears again (first on line 4)*"))
+            << result.out;
+        EXPECT_TRUE(has(":9: warning: [mB] Soubor: texture file*")) << result.out;
+        EXPECT_TRUE(has(":11: warning: [mC] Soubor: texture file*")) << result.out;
+    }
 }
 
 TEST(Check, LoadFailureNamesItsValueAndFails) {
@@ -113,7 +175,55 @@ TEST(Check, LoadFailureNamesItsValueAndFails) {
         Check(dir, With(&SceneParts::objects, "k2=1 0 0 0 1 1 1 1 1 a 1 1 1\n"));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(Lines(result.out).front(),
-              "[Objekty] k2: load fails: 'a' is not a valid floating point value");
+              dir.folder() +
+                  "s.tvk:9: error: [Objekty] k2: load fails: 'a' is not a valid floating point "
+                  "value");
+}
+
+// Several files: each finding names its own, the count covers all, and one that is missing or
+// fails to load makes the status 1 without stopping the others.
+TEST(Check, SeveralFiles) {
+    ScopedTempDir dir;
+    dir.Write("a.bmp", WhiteBmp());
+    const SceneParts clean;
+    const std::string good = dir.Write("good.tvk", SceneText(dir, clean));
+    const std::string warned =
+        dir.Write("warned.tvk", SceneText(dir, With(&SceneParts::objects, "o2=7 0 0 0\n")));
+    const std::string broken =
+        dir.Write("broken.tvk", SceneText(dir, With(&SceneParts::objects, "o2=x\n")));
+
+    ToolResult result = RunTool(dir, {"check", good, warned});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(Lines(result.out),
+              (std::vector<std::string>{
+                  warned + ":9: warning: [Objekty] o2: material 7 matches no material: the "
+                           "object is neither drawn nor solid",
+                  "1 warning"}));
+
+    result = RunTool(dir, {"check", broken, dir.folder() + "none.tvk", warned});
+    EXPECT_EQ(result.status, 1);
+    const auto lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    EXPECT_TRUE(lines[0].starts_with(broken + ":9: error: [Objekty] o2: load fails")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with(warned + ":9: warning:")) << lines[1];
+    EXPECT_NE(result.err.find("none.tvk: no such file"), std::string::npos);
+}
+
+// Textures in a folder beside the scene are found from any working folder.
+TEST(Check, RelativeTextureFolderLiesBesideTheScene) {
+    ScopedTempDir dir;
+    dir.Write("scenes/textury/a.bmp", WhiteBmp());
+    const SceneParts parts;
+    dir.Write("scenes/s.tvk", "[Globals]\nTexturyDir=textury/\n" + parts.globals + parts.materials +
+                                  "[Objekty]\n" + parts.objects);
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const std::string& scene : {dir.folder() + "scenes/s.tvk", std::string("scenes/s.tvk")}) {
+        const ToolResult result = RunTool(dir, {"check", scene});
+        EXPECT_EQ(result.status, 0) << scene;
+        EXPECT_EQ(result.out, "0 warnings\n") << scene;
+    }
+    std::filesystem::current_path(started);
 }
 
 TEST(Check, MissingSceneFileFails) {

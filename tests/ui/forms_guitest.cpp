@@ -2,6 +2,7 @@
 // which keys close them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -48,26 +49,34 @@ std::vector<QWidget*> TabCycle(size_t count) {
     return order;
 }
 
+bool AnyButtonDown() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && button->isVisible() && button->isDown()) return true;
+    }
+    return false;
+}
+
 // Runs `action`; when it opens a modal window, hands that window to `respond` (which closes
-// it by default). Returns the modal window's title, empty when none opened.
+// it by default). Returns the modal window's title, empty when none opened. An accelerator
+// presses its button as a short animated click, which opens the window after `action` has
+// returned: the action is over once no button is held down.
 QString ModalTitle(
     const std::function<void()>& action,
     const std::function<void(QWidget&)>& respond = [](QWidget& w) { w.close(); }) {
     QString title;
     QTimer poll;
-    int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             title = modal->windowTitle();
             poll.stop();
             respond(*modal);
-        } else if (++ticks > 200) {
-            poll.stop();
         }
     });
     poll.start(10);
     action();
-    while (poll.isActive()) QTest::qWait(10);  // the action opened nothing
+    EXPECT_TRUE(QTest::qWaitFor([] { return !AnyButtonDown(); }, 30000)) << "a button stays down";
+    poll.stop();
     return title;
 }
 

@@ -102,10 +102,10 @@ TEST_F(SettingsFaults, HandEditedFileIsReadByTheRulesAndKeepsEveryLine) {
     MakeForm(dir.path());
     form->bbStorno->click();  // reads the file again, over the values MakeForm set
 
-    EXPECT_EQ(form->MysX(), 7);
-    EXPECT_EQ(form->MysY(), 2) << "a second [Mys] section is never read";
-    EXPECT_EQ(form->GrafSirka(), 800);
-    EXPECT_FALSE(form->ShowPos());
+    EXPECT_EQ(form->MouseSensitivityX(), 7);
+    EXPECT_EQ(form->MouseSensitivityY(), 2) << "a second [Mys] section is never read";
+    EXPECT_EQ(form->WindowWidth(), 800);
+    EXPECT_FALSE(form->ShowPosition());
 
     form->tbMysY->setValue(5);
     form->SaveSettings(dir.folder() + "Setup.ini");

@@ -44,8 +44,8 @@ class SetupForm : public testing::Test {
 
 // The eight settings as the scene window reads them.
 std::vector<int> Values(const TSceneSettings& s) {
-    return {s.MysX(),    s.MysY(),      s.MysInvX(),   s.MysInvY(),
-            s.KlavCit(), s.GrafSirka(), s.GrafVyska(), s.ShowPos()};
+    return {s.MouseSensitivityX(), s.MouseSensitivityY(), s.InvertMouseX(), s.InvertMouseY(),
+            s.KeyboardSpeed(),     s.WindowWidth(),       s.WindowHeight(), s.ShowPosition()};
 }
 
 const std::vector<int> InitialValues = {4, 2, false, true, 10, 640, 480, true};
@@ -94,14 +94,14 @@ TEST_F(SetupForm, ValuesAreClampedAndNonIntegersLeaveTheControl) {
         {"cbShowPos", [&](int v) { form->cbShowPos->setChecked(v); }},
     };
     const std::map<std::string, std::function<int()>> get = {
-        {"tbMysX", [&] { return form->MysX(); }},
-        {"tbMysY", [&] { return form->MysY(); }},
-        {"tbKlavCit", [&] { return form->KlavCit(); }},
-        {"seGrafSirka", [&] { return form->GrafSirka(); }},
-        {"seGrafVyska", [&] { return form->GrafVyska(); }},
-        {"cbMysInvX", [&] { return int(form->MysInvX()); }},
-        {"cbMysInvY", [&] { return int(form->MysInvY()); }},
-        {"cbShowPos", [&] { return int(form->ShowPos()); }},
+        {"tbMysX", [&] { return form->MouseSensitivityX(); }},
+        {"tbMysY", [&] { return form->MouseSensitivityY(); }},
+        {"tbKlavCit", [&] { return form->KeyboardSpeed(); }},
+        {"seGrafSirka", [&] { return form->WindowWidth(); }},
+        {"seGrafVyska", [&] { return form->WindowHeight(); }},
+        {"cbMysInvX", [&] { return int(form->InvertMouseX()); }},
+        {"cbMysInvY", [&] { return int(form->InvertMouseY()); }},
+        {"cbShowPos", [&] { return int(form->ShowPosition()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -152,16 +152,16 @@ TEST_F(SetupForm, StornoReadsTheFileBackOrKeepsTheEditsWithoutOne) {
     QTest::mouseClick(form->bbStorno, Qt::LeftButton);
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->MysX(), 12);
-    EXPECT_FALSE(form->ShowPos());
+    EXPECT_EQ(form->MouseSensitivityX(), 12);
+    EXPECT_FALSE(form->ShowPosition());
     EXPECT_FALSE(std::filesystem::exists(IniPath()));
 
     dir.Write("Setup.ini", "[Mys]\nCitX=3\n");
     form->show();
     QTest::keyClick(form.get(), Qt::Key_Escape);  // Esc is Storno
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->MysX(), 3);
-    EXPECT_FALSE(form->ShowPos());  // no key in the file: the edit stays
+    EXPECT_EQ(form->MouseSensitivityX(), 3);
+    EXPECT_FALSE(form->ShowPosition());  // no key in the file: the edit stays
 }
 
 TEST_F(SetupForm, TheCloseBoxNeitherReadsNorWrites) {
@@ -171,7 +171,7 @@ TEST_F(SetupForm, TheCloseBoxNeitherReadsNorWrites) {
     form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_EQ(form->MysX(), 20);
+    EXPECT_EQ(form->MouseSensitivityX(), 20);
     EXPECT_EQ(ReadWholeFile(IniPath()), "[Mys]\nCitX=3\n");
 }
 
@@ -207,12 +207,12 @@ TEST_F(SetupForm, TrackBarsStepByOneAndPageByTwo) {
     EXPECT_EQ(form->tbKlavCit->minimum(), 1);
     form->show();
     QTest::keyClick(form->tbMysX, Qt::Key_Right);
-    EXPECT_EQ(form->MysX(), 5);
+    EXPECT_EQ(form->MouseSensitivityX(), 5);
     QTest::keyClick(form->tbMysX, Qt::Key_PageUp);
-    EXPECT_EQ(form->MysX(), 7);
+    EXPECT_EQ(form->MouseSensitivityX(), 7);
     QTest::keyClick(form->tbMysX, Qt::Key_PageDown);
     QTest::keyClick(form->tbMysX, Qt::Key_PageDown);
-    EXPECT_EQ(form->MysX(), 3);
+    EXPECT_EQ(form->MouseSensitivityX(), 3);
 }
 
 TEST_F(SetupForm, SpinEditsFilterTypingAndClampWhenLeft) {
@@ -233,12 +233,12 @@ TEST_F(SetupForm, SpinEditsFilterTypingAndClampWhenLeft) {
     form->seGrafVyska->setFocus();
     EXPECT_EQ(width.text().toStdString(),
               "-");  // no number: shown as typed, counted as the minimum
-    EXPECT_EQ(form->GrafSirka(), 10);
+    EXPECT_EQ(form->WindowWidth(), 10);
 
     width.SetValue(640);
     width.setFocus();
     QTest::keyClick(&width, Qt::Key_Up);
-    EXPECT_EQ(form->GrafSirka(), 641);
+    EXPECT_EQ(form->WindowWidth(), 641);
     width.SetValue(5000);
     EXPECT_EQ(width.text().toStdString(), "1600");
 }

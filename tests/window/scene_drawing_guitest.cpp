@@ -10,12 +10,10 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Numbers.h"
-#include "scene/SceneDrawing.h"
 #include "scene/uScena.h"
 #include "support/GLTestWindow.h"
 #include "textures/Textures.h"
-#include "window/fScene.h"
+#include "window/GLBackend.h"
 
 namespace {
 
@@ -229,19 +227,6 @@ TEST_F(DrawingTest, WallWithoutItsMaterialIsNeverDrawn) {
 
     AddRect(scene, FacingZ(-4, -1, 1, 0, 2), &listed);
     EXPECT_EQ(DrawCentre(scene, WalkerAtStart(scene, 0)), White);
-}
-
-TEST(OverlayLines, ShowAnglesAndTheStoredNegatedPosition) {
-    SetDecimalSeparator('.');
-    TWalker walker;
-    walker.UhelX = -70;
-    walker.UhelY = 725;
-    walker.PosX = -2;  // the walker stands at world x = 2
-    walker.PosY = 0.1;
-    walker.PosZ = -5;
-    const std::array<std::string, 5> expected{"UhelX: -70", "UhelY: 725", "X: -2", "Y: 0.1",
-                                              "Z: -5"};
-    EXPECT_EQ(OverlayLines(walker), expected);
 }
 
 }  // namespace

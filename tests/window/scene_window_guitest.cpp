@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPixmap>
 #include <QProcess>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -52,32 +55,44 @@ std::string WriteWalkScene(const ScopedTempDir& dir, const std::string& objects)
                                      objects);
 }
 
-// Runs each step after its delay, one after the other, while a modal walk runs.
+// A scripted walk: each step waits until its condition holds, polled between frames, then
+// runs. A step whose condition has not come true by the deadline fails the test and closes
+// the window, as does a walk still open after its last step, so a failing test never hangs.
+// Waits are for outcomes, never for a fixed time: a loaded machine or a sanitizer build only
+// makes them longer.
+constexpr int StepDeadlineMs = 30000;
+constexpr int PollMs = 5;
+
 struct Step {
-    int delayMs;
+    const char* awaiting;  // what the condition waits for, named in the failure
+    std::function<bool()> ready;
     std::function<void()> run;
 };
 
-void RunSteps(std::shared_ptr<std::vector<Step>> steps, size_t index = 0) {
-    if (index >= steps->size()) return;
-    QTimer::singleShot((*steps)[index].delayMs, [steps, index] {
+void RunSteps(TfrmScena& form, std::shared_ptr<std::vector<Step>> steps, size_t index,
+              QDeadlineTimer deadline) {
+    const bool last = index == steps->size();
+    const bool ready = last ? !form.isVisible() : (*steps)[index].ready();
+    if (ready) {
+        if (last) return;
         (*steps)[index].run();
-        RunSteps(steps, index + 1);
-    });
+        RunSteps(form, steps, index + 1, QDeadlineTimer(StepDeadlineMs));
+    } else if (deadline.hasExpired()) {
+        ADD_FAILURE() << "timed out waiting for "
+                      << (last ? "the walk to close" : (*steps)[index].awaiting);
+        form.close();
+    } else {
+        QTimer::singleShot(PollMs, &form, [&form, steps, index, deadline] {
+            RunSteps(form, steps, index, deadline);
+        });
+    }
 }
 
-void RunSteps(std::vector<Step> steps) {
-    RunSteps(std::make_shared<std::vector<Step>>(std::move(steps)));
-}
-
-// A walk that has not ended in time is closed, so a failing test does not hang.
-void CloseLater(TfrmScena& form, int ms) {
-    QTimer::singleShot(ms, &form, [&form] {
-        if (form.isVisible()) {
-            ADD_FAILURE() << "the walk was still open";
-            form.close();
-        }
-    });
+// Starts the steps; they run while the modal walk that the caller opens next runs.
+void RunSteps(TfrmScena& form, std::vector<Step> steps) {
+    auto shared = std::make_shared<std::vector<Step>>(std::move(steps));
+    QTimer::singleShot(
+        0, &form, [&form, shared] { RunSteps(form, shared, 0, QDeadlineTimer(StepDeadlineMs)); });
 }
 
 // Real input through the X server, as a user's keyboard and mouse give it.
@@ -104,7 +119,7 @@ TEST(SceneWindow, WorkedSceneShowsFloorAndBoxInWhite) {
     ScopedTempDir dir;
     const std::string path = WriteWorkedScene(dir);
     TFixedSceneSettings settings;
-    settings.showPos = false;
+    settings.showPosition = false;
     TfrmScena form(nullptr, settings);
     form.PrepareScene(path);
 
@@ -149,7 +164,7 @@ TEST(SceneWindow, OverlayFollowsTheSwitch) {
     for (const bool showPos : {true, false}) {
         SCOPED_TRACE(showPos);
         TFixedSceneSettings settings;
-        settings.showPos = showPos;
+        settings.showPosition = showPos;
         TfrmScena form(nullptr, settings);
         form.PrepareScene(path);
         form.show();
@@ -197,12 +212,12 @@ TEST(SceneWindow, MalformedSceneLeavesNothingBehindAndTheNextOpens) {
 
     TfrmScena form(nullptr, settings);
     bool walked = false;
-    RunSteps({{300, [&] {
-                   walked = form.isVisible();
-                   EXPECT_EQ(CursorDisplayCount(), cursorCount - 1);
-                   QTest::keyClick(&form, Qt::Key_Escape);
-               }}});
-    CloseLater(form, 10000);
+    RunSteps(form, {{"the walk", [&] { return form.isExposed(); },
+                     [&] {
+                         walked = form.isVisible();
+                         EXPECT_EQ(CursorDisplayCount(), cursorCount - 1);
+                         QTest::keyClick(&form, Qt::Key_Escape);
+                     }}});
     form.OpenScene(good);
     EXPECT_TRUE(walked);
     EXPECT_EQ(CursorDisplayCount(), cursorCount);
@@ -222,12 +237,12 @@ TEST(SceneWindow, EscAndCloseCommandShowTheCursorOnce) {
         const int cursorCount = CursorDisplayCount();
         TfrmScena form(nullptr, settings);
         bool hidden = false;
-        RunSteps({{300, [&] {
-                       hidden = CursorDisplayCount() == cursorCount - 1;
-                       closeIt(form);
-                       closeIt(form);  // a second close of the closed window changes nothing
-                   }}});
-        CloseLater(form, 10000);
+        RunSteps(form, {{"the walk", [&] { return form.isExposed(); },
+                         [&] {
+                             hidden = CursorDisplayCount() == cursorCount - 1;
+                             closeIt(form);
+                             closeIt(form);  // a second close of the closed window changes nothing
+                         }}});
         form.OpenScene(path);
         EXPECT_TRUE(hidden);
         EXPECT_FALSE(form.isVisible());
@@ -237,6 +252,25 @@ TEST(SceneWindow, EscAndCloseCommandShowTheCursorOnce) {
     }
 }
 
+// What a window's last resize and mouse move events carried (client pixels). The window's
+// handler for an event has run once the event loop is back. (The window's own width changes
+// as soon as a new size is asked for, before the resize event.)
+class EventWatch : public QObject {
+  public:
+    explicit EventWatch(QWindow& window) { window.installEventFilter(this); }
+    int resizedWidth = 0;
+    QPoint mouseAt;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            resizedWidth = static_cast<QResizeEvent*>(event)->size().width();
+        if (event->type() == QEvent::MouseMove)
+            mouseAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return false;
+    }
+};
+
 // Halves round to even: width 641 puts the cursor 320 right of the left edge, 643 puts it 322.
 TEST(SceneWindow, ResizePlacesTheCursorAtTheKeepBox) {
     ScopedTempDir dir;
@@ -244,19 +278,26 @@ TEST(SceneWindow, ResizePlacesTheCursorAtTheKeepBox) {
     const TFixedSceneSettings settings;
     TfrmScena form(nullptr, settings);
     std::vector<QPoint> offsets;
-    auto resizeTo = [&](int width) {
-        return Step{200, [&form, width] { form.resize(width, 480); }};
+    const EventWatch events(form);
+    auto resizeTo = [&](int width, std::function<bool()> ready) {
+        return Step{"the window", std::move(ready), [&form, width] { form.resize(width, 480); }};
     };
-    auto record = [&] {
-        return Step{300, [&] { offsets.push_back(GetCursorPos() - form.position()); }};
+    auto record = [&](int width) {
+        return Step{"the resize event", [&events, width] { return events.resizedWidth == width; },
+                    [&] { offsets.push_back(GetCursorPos() - form.position()); }};
     };
-    RunSteps({resizeTo(641), record(), resizeTo(643), record(), {0, [&] {
-                                                                     QTest::keyClick(
-                                                                         &form, Qt::Key_Escape);
-                                                                 }}});
-    CloseLater(form, 10000);
+    RunSteps(form, {resizeTo(641, [&] { return form.isExposed(); }),
+                    record(641),
+                    resizeTo(643, [] { return true; }),
+                    record(643),
+                    {"", [] { return true; }, [&] { QTest::keyClick(&form, Qt::Key_Escape); }}});
     form.OpenScene(path);
     EXPECT_EQ(offsets, (std::vector<QPoint>{{320, 200}, {322, 200}}));
+}
+
+// The walker has fallen from his start and stands: a frame that leaves his height as it was.
+bool Landed(const TWalker& walker, double startHeight) {
+    return walker.VSpeed == 0 && -walker.PosY < startHeight;
 }
 
 // The walk end to end: real key and pointer events from the X server, through Qt, into the
@@ -265,7 +306,7 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     ScopedTempDir dir;
     const std::string path = WriteWalkScene(dir, "");
     TFixedSceneSettings settings;
-    settings.klavCit = 1;  // one step is 0.02 units
+    settings.keyboardSpeed = 1;  // one step is 0.02 units
     TfrmScena form(nullptr, settings);
     const TWalker& walker = form.Walker();
 
@@ -274,66 +315,67 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     double heldSeconds = 0;
     QPoint home;
     int stepsDone = 0;
-    RunSteps({
-        {800,  // the walker drops from 0.5 to stand 0.1 above the floor
-         [&] {
-             ASSERT_TRUE(form.isExposed());
-             EXPECT_EQ(walker.VSpeed, 0);
-             start = walker;
-             home = QPoint(form.x() + 320, form.y() + 200);
-             Xdotool({"keydown", "KP_5"});
-             held.start();
-             ++stepsDone;
-         }},
-        {400,
-         [&] {
-             Xdotool({"keyup", "KP_5"});
-             heldSeconds = held.nsecsElapsed() / 1e9;
-             ++stepsDone;
-         }},
-        {200,
-         [&] {
-             walked = walker;
-             Xdotool({"mousemove", QString::number(home.x() + 10), QString::number(home.y())});
-             ++stepsDone;
-         }},
-        {200,
-         [&] {
-             beforeTurn = walker;
-             Xdotool({"mousemove", QString::number(home.x() + 50), QString::number(home.y() + 20)});
-             ++stepsDone;
-         }},
-        {200,
-         [&] {
-             // Defaults: 0.2 degrees of yaw per pixel right, 0.1 of pitch per pixel down, the
-             // vertical axis inverted.
-             EXPECT_DOUBLE_EQ(walker.UhelY - beforeTurn.UhelY, 8.0);
-             EXPECT_DOUBLE_EQ(walker.UhelX - beforeTurn.UhelX, -2.0);
-             Xdotool({"keydown", "KP_0"});
-             ++stepsDone;
-         }},
-        {100,
-         [&] {
-             EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight) << "keypad 0 held crouches";
-             Xdotool({"keyup", "KP_0"});
-             Xdotool({"key", "KP_Decimal"});
-             ++stepsDone;
-         }},
-        {150,
-         [&] {
-             EXPECT_LT(walker.PosY, start.PosY - 0.1) << "the jump lifts the feet";
-             Xdotool({"key", "r"});
-             ++stepsDone;
-         }},
-        {50,
-         [&] {
-             EXPECT_EQ(walker.PosX, start.PosX);
-             EXPECT_EQ(walker.PosZ, start.PosZ);
-             Xdotool({"key", "Escape"});
-             ++stepsDone;
-         }},
-    });
-    CloseLater(form, 15000);
+    const EventWatch events(form);
+    auto pointerAt = [&](int x, int y) { return events.mouseAt == QPoint(x, y); };
+    RunSteps(
+        form,
+        {
+            {"the walker to drop from 0.5 and stand 0.1 above the floor",
+             [&] { return form.isExposed() && Landed(walker, 0.5); },
+             [&] {
+                 start = walker;
+                 home = QPoint(form.x() + 320, form.y() + 200);
+                 Xdotool({"keydown", "KP_5"});
+                 held.start();
+                 ++stepsDone;
+             }},
+            {"a few frames of walking",
+             [&] { return held.elapsed() >= 400 && walker.PosZ > start.PosZ; },
+             [&] {
+                 Xdotool({"keyup", "KP_5"});
+                 ++stepsDone;
+             }},
+            {"the key to go up", [&] { return (walker.KeyFlags & KeyForward) == 0; },
+             [&] {
+                 heldSeconds = held.nsecsElapsed() / 1e9;
+                 walked = walker;
+                 Xdotool({"mousemove", QString::number(home.x() + 10), QString::number(home.y())});
+                 ++stepsDone;
+             }},
+            {"the first pointer move", [&] { return pointerAt(330, 200); },
+             [&] {
+                 beforeTurn = walker;
+                 Xdotool(
+                     {"mousemove", QString::number(home.x() + 50), QString::number(home.y() + 20)});
+                 ++stepsDone;
+             }},
+            {"the second pointer move", [&] { return pointerAt(370, 220); },
+             [&] {
+                 // Defaults: 0.2 degrees of yaw per pixel right, 0.1 of pitch per pixel down, the
+                 // vertical axis inverted.
+                 EXPECT_DOUBLE_EQ(walker.UhelY - beforeTurn.UhelY, 8.0);
+                 EXPECT_DOUBLE_EQ(walker.UhelX - beforeTurn.UhelX, -2.0);
+                 Xdotool({"keydown", "KP_0"});
+                 ++stepsDone;
+             }},
+            {"keypad 0 held to crouch", [&] { return walker.EyeHeight == Scene.CrouchHeight; },
+             [&] {
+                 Xdotool({"keyup", "KP_0"});
+                 Xdotool({"key", "KP_Decimal"});
+                 ++stepsDone;
+             }},
+            {"the jump to lift the feet", [&] { return walker.PosY < start.PosY - 0.1; },
+             [&] {
+                 Xdotool({"key", "r"});
+                 ++stepsDone;
+             }},
+            {"R to put the walker back at the start",
+             [&] { return walker.PosX == start.PosX && walker.PosZ == start.PosZ; },
+             [&] {
+                 Xdotool({"key", "Escape"});
+                 ++stepsDone;
+             }},
+        });
     const int cursorCount = CursorDisplayCount();
     form.OpenScene(path);
 
@@ -344,12 +386,14 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     EXPECT_GE(frames, 1);
     EXPECT_EQ(walked.PosX, start.PosX);
     EXPECT_EQ(walked.UhelY, start.UhelY);
-    // Frames are paced, not drawn as fast as the machine can: at most a little over 60 a second.
+    // Frames are paced, not drawn as fast as the machine can: at most a little over 60 a second
+    // while the key was down (timed from before it went down until its release was seen).
     EXPECT_LE(frames, 60 * heldSeconds * 1.2 + 3);
 }
 
 // A wall ahead and a low ceiling before it: the standing walker cannot go under the ceiling,
-// crouched he walks on until the wall stops him.
+// crouched he walks on until the wall stops him. Where he should stop, a few more frames,
+// run here with the key still down, must leave him there.
 TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
     ScopedTempDir dir;
     const std::string path = WriteWalkScene(dir,
@@ -358,31 +402,38 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
     TFixedSceneSettings settings;  // keyboard speed 10: one step is 0.2 units
     TfrmScena form(nullptr, settings);
     const TWalker& walker = form.Walker();
+    auto moreFrames = [&form] {
+        for (int frame = 0; frame < 3; ++frame) form.FormPaint();
+    };
     int stepsDone = 0;
-    RunSteps({
-        {800,  // the walker settles on the floor
-         [&] {
-             Xdotool({"keydown", "KP_5"});
-             ++stepsDone;
-         }},
-        {500,
-         [&] {
-             // Two steps, then the next would put his head through the ceiling.
-             EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
-             Xdotool({"keydown", "KP_0"});
-             ++stepsDone;
-         }},
-        {800,
-         [&] {
-             // Crouched, he walks under the ceiling until the next step would come within 0.1
-             // of the wall at z = 1.
-             EXPECT_NEAR(-walker.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
-             EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight);
-             Xdotool({"key", "Escape"});
-             ++stepsDone;
-         }},
-    });
-    CloseLater(form, 15000);
+    RunSteps(
+        form,
+        {
+            {"the walker to settle on the floor",
+             [&] { return form.isExposed() && Landed(walker, 0.5); },
+             [&] {
+                 Xdotool({"keydown", "KP_5"});
+                 ++stepsDone;
+             }},
+            {"two steps to the ceiling's edge", [&] { return -walker.PosZ < 4.6 + 1e-9; },
+             [&] {
+                 // The next step would put his head through the ceiling.
+                 moreFrames();
+                 EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
+                 Xdotool({"keydown", "KP_0"});
+                 ++stepsDone;
+             }},
+            {"the crouched walk to the wall", [&] { return -walker.PosZ < 1.2 + 1e-9; },
+             [&] {
+                 // Crouched, he walks under the ceiling until the next step would come within 0.1
+                 // of the wall at z = 1.
+                 moreFrames();
+                 EXPECT_NEAR(-walker.PosZ, 1.2, 1e-9) << "the crouched walker stops at the wall";
+                 EXPECT_EQ(walker.EyeHeight, Scene.CrouchHeight);
+                 Xdotool({"key", "Escape"});
+                 ++stepsDone;
+             }},
+        });
     form.OpenScene(path);
     // The keys go up after the walk, so no key stays down for the tests that follow.
     Xdotool({"keyup", "KP_0"});

@@ -20,10 +20,10 @@
 #include "Options.h"
 #include "platform/GLBinding.h"
 #include "platform/Messages.h"
-#include "scene/SceneDrawing.h"
 #include "scene/SceneReader.h"
 #include "textures/Textures.h"
-#include "window/fScene.h"
+#include "window/GLBackend.h"
+#include "window/SceneSettings.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ int RunBench(char* argv0, std::span<char* const> args) {
     const int64_t compileNs = clock.nsecsElapsed();
 
     TWalker walker = WalkerAtStart(scene, 0);
-    const qreal ratio = window.devicePixelRatio();
-    SetProjection(int(std::lround(size.width * ratio)), int(std::lround(size.height * ratio)));
+    const QSize client = DevicePixels(window);
+    SetProjection(client.width(), client.height());
 
     std::vector<double> frameMs;
     frameMs.reserve(std::size_t(frames));

@@ -1,11 +1,12 @@
 // tarvik-scene check: what a scene file does that its author may not mean.
 //
-// Two looks at the file: the model the reader loads, and the file's names as IniFile holds
+// Two looks at each file: the model the reader loads, and the file's names as IniFile holds
 // them, with their lines and without the listing limit that hides those beyond 16384 bytes.
-// Warnings are lines "[section] key: text"; a final line counts them. A failed load is
-// reported with the section and key whose value failed; the warnings that need the whole
-// model are then left out.
+// Findings are lines "FILE:LINE: warning: [section] key: text"; a final line counts those of
+// all files. A failed load is an "error:" line naming the section and key whose value failed;
+// the warnings that need the whole model are then left out for that file.
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "Options.h"
 #include "SceneLoad.h"
 #include "StartCheck.h"
+#include "WallChecks.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -37,17 +39,41 @@ struct Place {
     std::optional<int> line = std::nullopt;  // for a name the lookups would not find
 };
 
+// The findings of one file, as editors and CI read them: "FILE:LINE: warning: text", with the
+// line of the key or section named (the section's when the key is missing, none when neither
+// is in the file).
 class Warnings {
   public:
-    void Add(const Place& place, const std::string& text) { lines_.push_back(Line(place, text)); }
-    static std::string Line(const Place& place, const std::string& text) {
-        return "[" + place.section + "]" + (place.key.empty() ? "" : " " + place.key) + ": " + text;
+    Warnings(std::string path, const IniFile& ini, SceneFindings& findings)
+        : path_(std::move(path)), ini_(ini), findings_(findings) {}
+
+    void Add(const Place& place, const std::string& text) {
+        findings_.warnings.push_back(Line(place, "warning", text));
     }
-    std::vector<std::string> Take() { return std::move(lines_); }
+    void Fail(const std::optional<Place>& place, const std::string& text) {
+        findings_.loadFailure = place ? Line(*place, "error", text) : path_ + ": error: " + text;
+    }
 
   private:
-    std::vector<std::string> lines_;
+    std::string Line(const Place& place, std::string_view kind, const std::string& text) const {
+        std::optional<int> line = place.line;
+        if (!line && !place.key.empty()) line = ini_.KeyLine(place.section, place.key);
+        if (!line) line = ini_.SectionLine(place.section);
+        std::string out = path_ + (line ? ":" + std::to_string(*line) : "") + ": ";
+        out.append(kind).append(": [").append(place.section).append("]");
+        if (!place.key.empty()) out += " " + place.key;
+        return out + ": " + text;
+    }
+
+    std::string path_;
+    const IniFile& ini_;
+    SceneFindings& findings_;
 };
+
+// A length worked out from the file's numbers, without the last digits of rounding.
+std::string Length(double value) {
+    return ShortestNumber(std::round(value * 1e9) / 1e9);
+}
 
 std::string Vertex(const TVertex& v) {
     return "(" + ShortestNumber(v.x) + " " + ShortestNumber(v.y) + " " + ShortestNumber(v.z) + ")";
@@ -215,39 +241,124 @@ std::set<int64_t> CheckMaterials(const SceneLoad& load,
     return leftOut;
 }
 
+// Transparent walls write depth, and materials are drawn in list order: the walls of an opaque
+// material drawn later are hidden wherever a transparent wall lies in front of them.
+void CheckDrawingOrder(const SceneLoad& load, const std::vector<MaterialSection>& sections,
+                       Warnings& warnings) {
+    std::vector<const MaterialSection*> loaded;  // beside Materials, index for index
+    for (const MaterialSection& section : sections)
+        if (section.exists) loaded.push_back(&section);
+    const auto& materials = load.scene.Materials;
+    if (loaded.size() != materials.size()) return;
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        if (!materials[i].Transparent) continue;
+        const auto opaque = std::find_if(materials.begin() + long(i), materials.end(),
+                                         [](const TMaterial& m) { return !m.Transparent; });
+        if (opaque == materials.end()) continue;
+        const std::string& later = loaded[std::size_t(opaque - materials.begin())]->section;
+        warnings.Add({loaded[i]->section, std::string(Pruhledny.name)},
+                     "transparent, but listed before the opaque [" + later + "]: walls of [" +
+                         later +
+                         "] behind its walls are hidden there (the background shows "
+                         "through instead); list transparent materials last");
+    }
+}
+
 // The object key of a wall: box faces are named by their key and the face's digit.
 std::string ObjectKey(const TZed& wall) {
     if (wall.Name.starts_with(Box.prefix)) return wall.Name.substr(0, wall.Name.size() - 1);
     return wall.Name;
 }
 
-void CheckWalls(const IniFile& ini, const SceneLoad& load, const std::set<int64_t>& leftOut,
-                Warnings& warnings) {
-    const std::string objekty(Objects);
-    for (const std::string& key : ini.KeyNames(Objects)) {
-        if (!IsWallOrBox(key)) continue;
-        const std::string_view value = ini.ReadValue(Objects, key, "");
-        if (value.empty()) continue;
-        const int64_t number = RoundHalfEven(NumberList::Over(value).Next());
+Place WallPlace(const TZed& wall) {
+    return {std::string(Objects), ObjectKey(wall)};
+}
+
+// "the wall", or "face k12" of a box.
+std::string Subject(const TZed& wall) {
+    return wall.Name == ObjectKey(wall) ? "the wall" : "face " + wall.Name;
+}
+
+// The object a wall belongs to, named as the findings name theirs: "[Objekty] k1".
+std::string ObjectName(const TZed& wall) {
+    return "[" + std::string(Objects) + "] " + ObjectKey(wall);
+}
+
+// Another wall: "[Objekty] o1", or "[Objekty] k1 face k12" for a box face.
+std::string Other(const TZed& wall) {
+    return wall.Name == ObjectKey(wall) ? ObjectName(wall)
+                                        : ObjectName(wall) + " face " + wall.Name;
+}
+
+void CheckMaterialNumbers(const IniFile& ini, const SceneLoad& load,
+                          const std::set<int64_t>& leftOut, Warnings& warnings) {
+    for (const IniValue& object : ini.ListedValues(Objects)) {
+        if (!IsWallOrBox(object.name) || object.value.empty()) continue;
+        const int64_t number = RoundHalfEven(NumberList::Over(object.value).Next());
         if (FindMaterial(load.scene, number)) continue;
         const std::string why = leftOut.count(number) ? " (its texture file is missing)" : "";
-        warnings.Add({objekty, key}, "material " + std::to_string(number) + " matches no material" +
-                                         why + ": the object is neither drawn nor solid");
+        warnings.Add({std::string(Objects), object.name},
+                     "material " + std::to_string(number) + " matches no material" + why +
+                         ": the object is neither drawn nor solid");
     }
-    for (const TZed& wall : load.scene.Walls) {
+}
+
+void CheckWallShapes(const TScene& scene, Warnings& warnings) {
+    for (const TZed& wall : scene.Walls) {
         if (wall.Plane != PlaneNone || !wall.Material || wall.Material->Passable) continue;
-        const std::string key = ObjectKey(wall);
-        warnings.Add({objekty, key}, (key == wall.Name ? "the wall" : "face " + wall.Name) +
-                                         " lies in no axis plane: drawn, but it stops nothing");
+        warnings.Add(WallPlace(wall),
+                     Subject(wall) + " lies in no axis plane: drawn, but it stops nothing");
+    }
+    for (const std::size_t i : DegenerateWalls(scene)) {
+        const TZed& wall = scene.Walls[i];
+        const bool stops = wall.Material && !wall.Material->Passable && wall.Plane != PlaneNone;
+        warnings.Add(WallPlace(wall), Subject(wall) +
+                                          " has no area (its corners repeat or lie on one "
+                                          "line): drawn as nothing" +
+                                          (stops ? ", yet it can stop the walker" : ""));
+    }
+}
+
+// Walls that the depth test cannot tell apart: the same corners, or one plane shared by two
+// materials.
+void CheckFlicker(const TScene& scene, Warnings& warnings) {
+    for (const TWallPair& pair : IdenticalWalls(scene)) {
+        const TZed& wall = scene.Walls[pair.later];
+        warnings.Add(WallPlace(wall),
+                     Subject(wall) + " has the same four corners as " +
+                         Other(scene.Walls[pair.first]) +
+                         ": drawn twice in one place, the two flicker where they differ");
+    }
+    for (const TWallPair& pair : OverlappingWalls(scene)) {
+        const TZed& wall = scene.Walls[pair.later];
+        warnings.Add(WallPlace(wall), Subject(wall) + " overlaps " +
+                                          Other(scene.Walls[pair.first]) +
+                                          " in the same plane with another material: the two "
+                                          "flicker where they overlap");
     }
 }
 
 void CheckStartPosition(const TScene& scene, Warnings& warnings) {
-    const StartReport report = CheckStart(scene, TrialKeySpeed);
     const Place place{std::string(Globals), std::string(Start.name)};
     const std::string where = "the start position " + Vertex(scene.StartPos);
+    if (const auto box = BoxAroundStart(scene)) {
+        warnings.Add(place, where + " lies inside the closed box " +
+                                ObjectName(scene.Walls[box->faces.front()]) +
+                                ": its sides and top stop the walker, who can never leave it");
+    }
+    const StartReport report = CheckStart(scene, TrialKeySpeed);
+    const auto ceiling = LowCeilingAboveStart(scene);
     if (!report.settled) {
         warnings.Add(place, "no floor under " + where + ": the walker falls without end");
+    } else if (ceiling) {
+        const bool crouching = ceiling->height > scene.CrouchHeight;
+        warnings.Add(
+            place, "a ceiling, " + Other(scene.Walls[ceiling->wall]) + ", lies " +
+                       Length(ceiling->height) + " above the feet at " + where +
+                       ", lower than the standing eye height " + ShortestNumber(scene.StandHeight) +
+                       (crouching ? ": the walker must crouch before he can move"
+                                  : " and the crouching one " + ShortestNumber(scene.CrouchHeight) +
+                                        ": the walker can never move"));
     } else if (!report.canMove) {
         warnings.Add(place, "the walker cannot move from " + where +
                                 ": every step is taken back (a floor lies at most 0.1 below "
@@ -255,39 +366,43 @@ void CheckStartPosition(const TScene& scene, Warnings& warnings) {
     }
 }
 
+// The findings of one file, printed; false when it is missing or fails to load.
+bool CheckFile(const std::string& path, std::size_t& count) {
+    if (ReportMissingFile(path.c_str())) return false;
+    const SceneFindings findings = FindSceneProblems(path);
+    if (findings.loadFailure) std::cout << *findings.loadFailure << '\n';
+    for (const std::string& line : findings.warnings) std::cout << line << '\n';
+    count += findings.warnings.size();
+    return !findings.loadFailure;
+}
+
 }  // namespace
 
 SceneFindings FindSceneProblems(const std::string& path) {
     const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
-    const IniFile& ini = load.ini;
     SceneFindings findings;
-    Warnings warnings;
-    if (load.error) {
-        const auto place = FailedValue(ini);
-        const std::string text = "load fails: " + *load.error;
-        findings.loadFailure = place ? Warnings::Line(*place, text) : text;
-    }
-    CheckNames(ini, warnings);
+    Warnings warnings(path, load.ini, findings);
+    if (load.error) warnings.Fail(FailedValue(load.ini), "load fails: " + *load.error);
+    CheckNames(load.ini, warnings);
     if (!load.error) {
-        const std::set<int64_t> leftOut =
-            CheckMaterials(load, MaterialSections(ini, path), warnings);
-        CheckWalls(ini, load, leftOut, warnings);
+        const std::vector<MaterialSection> sections = MaterialSections(load.ini, path);
+        const std::set<int64_t> leftOut = CheckMaterials(load, sections, warnings);
+        CheckDrawingOrder(load, sections, warnings);
+        CheckMaterialNumbers(load.ini, load, leftOut, warnings);
+        CheckWallShapes(load.scene, warnings);
+        CheckFlicker(load.scene, warnings);
         CheckStartPosition(load.scene, warnings);
     }
-    findings.warnings = warnings.Take();
     return findings;
 }
 
 int RunCheck(std::span<char* const> args) {
     Arguments arguments(args);
-    const std::string path = arguments.TakeOperand("FILE");
+    const std::vector<std::string> paths = arguments.TakeOperands("FILE");
     arguments.ExpectEnd();
-    if (const int missing = ReportMissingFile(path.c_str())) return missing;
-
-    const SceneFindings findings = FindSceneProblems(path);
-    if (findings.loadFailure) std::cout << *findings.loadFailure << '\n';
-    for (const std::string& line : findings.warnings) std::cout << line << '\n';
-    const std::size_t count = findings.warnings.size();
+    std::size_t count = 0;
+    bool allLoaded = true;
+    for (const std::string& path : paths) allLoaded = CheckFile(path, count) && allLoaded;
     std::cout << count << (count == 1 ? " warning" : " warnings") << '\n';
-    return findings.loadFailure ? 1 : 0;
+    return allLoaded ? 0 : 1;
 }

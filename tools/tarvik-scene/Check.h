@@ -9,8 +9,8 @@
 #include <vector>
 
 struct SceneFindings {
-    // The failed load, worded as check prints it, with the section and key that hold the
-    // value that failed; nothing when the scene loads.
+    // The failed load, worded as check prints it ("FILE:LINE: error: [section] key: load
+    // fails: message"), naming the value that failed; nothing when the scene loads.
     std::optional<std::string> loadFailure;
     // One line per warning, as check prints them; the checks that need the whole model are
     // left out when the load fails.

@@ -28,6 +28,14 @@ std::string Arguments::TakeOperand(std::string_view what) {
     return operand;
 }
 
+std::vector<std::string> Arguments::TakeOperands(std::string_view what) {
+    std::vector<std::string> operands{TakeOperand(what)};
+    while (std::any_of(words_.begin(), words_.end(),
+                       [](const std::string& word) { return !word.starts_with("--"); }))
+        operands.push_back(TakeOperand(what));
+    return operands;
+}
+
 bool Arguments::TakeFlag(std::string_view name) {
     const auto found = std::find(words_.begin(), words_.end(), name);
     if (found == words_.end()) return false;
@@ -99,11 +107,11 @@ ViewPoint TakeViewPoint(Arguments& arguments) {
 
 void TakeWalkerSettings(Arguments& arguments, TFixedSceneSettings& settings) {
     if (const auto speed = arguments.TakeOption("--keyspeed", 1))
-        settings.klavCit = ParseInteger((*speed)[0], 1, 40);
+        settings.keyboardSpeed = ParseInteger((*speed)[0], 1, 40);
     if (const auto mouse = arguments.TakeOption("--mouse", 4)) {
-        settings.mysX = ParseInteger((*mouse)[0], 0, 40);
-        settings.mysY = ParseInteger((*mouse)[1], 0, 40);
-        settings.mysInvX = ParseInteger((*mouse)[2], 0, 1) != 0;
-        settings.mysInvY = ParseInteger((*mouse)[3], 0, 1) != 0;
+        settings.mouseSensitivityX = ParseInteger((*mouse)[0], 0, 40);
+        settings.mouseSensitivityY = ParseInteger((*mouse)[1], 0, 40);
+        settings.invertMouseX = ParseInteger((*mouse)[2], 0, 1) != 0;
+        settings.invertMouseY = ParseInteger((*mouse)[3], 0, 1) != 0;
     }
 }

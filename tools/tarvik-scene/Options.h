@@ -34,6 +34,8 @@ class Arguments {
 
     // The next word that is not an option; UsageError when there is none.
     std::string TakeOperand(std::string_view what);
+    // Every word left that is not an option, at least one; UsageError when there is none.
+    std::vector<std::string> TakeOperands(std::string_view what);
     // Removes the option and returns true when it is present (anywhere).
     bool TakeFlag(std::string_view name);
     // Removes the option with its count values and returns them, or nothing when absent.

@@ -16,10 +16,9 @@
 #include "Options.h"
 #include "platform/GLBinding.h"
 #include "platform/Messages.h"
-#include "scene/SceneDrawing.h"
 #include "scene/SceneReader.h"
 #include "textures/Textures.h"
-#include "window/fScene.h"
+#include "window/GLBackend.h"
 
 namespace {
 

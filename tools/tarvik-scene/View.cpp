@@ -25,14 +25,14 @@ namespace {
 TFixedSceneSettings SettingsOfTheProgram() {
     const TfrmSetup setup;
     TFixedSceneSettings settings;
-    settings.mysX = setup.MysX();
-    settings.mysY = setup.MysY();
-    settings.mysInvX = setup.MysInvX();
-    settings.mysInvY = setup.MysInvY();
-    settings.klavCit = setup.KlavCit();
-    settings.grafSirka = setup.GrafSirka();
-    settings.grafVyska = setup.GrafVyska();
-    settings.showPos = setup.ShowPos();
+    settings.mouseSensitivityX = setup.MouseSensitivityX();
+    settings.mouseSensitivityY = setup.MouseSensitivityY();
+    settings.invertMouseX = setup.InvertMouseX();
+    settings.invertMouseY = setup.InvertMouseY();
+    settings.keyboardSpeed = setup.KeyboardSpeed();
+    settings.windowWidth = setup.WindowWidth();
+    settings.windowHeight = setup.WindowHeight();
+    settings.showPosition = setup.ShowPosition();
     return settings;
 }
 
@@ -49,8 +49,8 @@ ViewRequest ParseRequest(std::span<char* const> args, const TFixedSceneSettings&
     request.settings = settings;
     if (const auto size = arguments.TakeOption("--size", 1)) {
         const WindowSize given = ParseSize((*size)[0]);
-        request.settings.grafSirka = given.width;
-        request.settings.grafVyska = given.height;
+        request.settings.windowWidth = given.width;
+        request.settings.windowHeight = given.height;
     }
     request.viewPoint = TakeViewPoint(arguments);
     TakeWalkerSettings(arguments, request.settings);

@@ -23,7 +23,7 @@ struct Command {
 };
 
 constexpr Command Commands[] = {
-    {"check", "check FILE", [](char*, std::span<char* const> args) { return RunCheck(args); }},
+    {"check", "check FILE...", [](char*, std::span<char* const> args) { return RunCheck(args); }},
     {"dump", "dump FILE [--texels]",
      [](char*, std::span<char* const> args) { return RunDump(args); }},
     {"render", "render FILE OUT.png [--size WxH] [--feet X Y Z] [--angles PITCH YAW]", RunRender},

@@ -1,0 +1,48 @@
+// The GL side of a scene frame.
+#include "window/GLBackend.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+void SetFixedGLState() {
+    glClearColor(0, 0, 0, 0);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glClearDepth(1.0);
+    // Blending itself stays off: the drawing turns it on around transparent materials.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void SetProjection(int clientWidth, int clientHeight) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(30, double(clientWidth) / double(clientHeight), 0.01, 50);
+    glViewport(0, 0, clientWidth, clientHeight);
+}
+
+void BlitOverlay(const TRgbaView& image, int left, int top, int clientWidth, int clientHeight) {
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, clientWidth, 0, clientHeight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    // The raster position is set inside the viewport and then moved: a position set outside
+    // it would be invalid and nothing would be drawn in a small window.
+    glRasterPos2i(0, 0);
+    glBitmap(0, 0, 0, 0, float(left), float(clientHeight - top - image.height), nullptr);
+    glDrawPixels(image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}

@@ -1,0 +1,30 @@
+// The GL side of a scene frame, shared by the scene window and tarvik-scene's render and bench.
+//
+// Owns the fixed GL state that a scene is drawn with, the projection and the blit that lays
+// the position overlay over a frame; the frame itself is RenderFrame of scene/SceneDrawing
+// (which clears once and draws), included here so that one header serves. Does not make a
+// context current, swap buffers or load textures, and knows no window: every function needs a
+// current context and takes sizes in device pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/SceneDrawing.h"
+
+// The state set once when a scene opens: depth test, smooth shading, 2D texturing, the blend
+// function of transparent materials (blending itself stays off).
+void SetFixedGLState();
+
+// The perspective projection (30 degrees vertical, near 0.01, far 50) and the viewport of a
+// client area. Leaves the projection matrix selected.
+void SetProjection(int clientWidth, int clientHeight);
+
+// RGBA pixels, bottom row first and rows packed, as glDrawPixels reads them.
+struct TRgbaView {
+    int width = 0, height = 0;
+    const uint8_t* pixels = nullptr;
+};
+
+// Puts the image on the frame with its top-left corner at device pixel (left, top) of the
+// client area, keeping the frame's pixels where the image is transparent. GL 1.1 only.
+void BlitOverlay(const TRgbaView& image, int left, int top, int clientWidth, int clientHeight);
