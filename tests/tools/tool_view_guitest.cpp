@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "ToolRun.h"
+#include "e2e/XWindows.h"
 #include "Check.h"
 #include "SceneLoad.h"
 #include "View.h"
@@ -20,8 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int DeadlineMs = 20000;
 
 // An editor's save: the new text into a file beside the old, renamed over it.
 void SaveByRename(const ScopedTempDir& dir, const std::string& name, const std::string& text) {
@@ -40,7 +39,7 @@ class SceneWatchTest : public testing::Test {
         watch.Watch({dir.folder() + "s.tvk", dir.folder() + "tex/new.bmp"});
     }
     bool WaitForChanges(std::size_t count) {
-        return QTest::qWaitFor([&] { return changedAt.size() >= count; }, DeadlineMs);
+        return QTest::qWaitFor([&] { return changedAt.size() >= count; }, OutcomeDeadlineMs);
     }
 
     ScopedTempDir dir;
@@ -91,39 +90,40 @@ TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
                              "\n[mW]\nID=1\nSoubor=w.bmp\n[Objekty]\n";
     const std::string wall = "o1=1 -5 0 -3  5 0 -3  5 3 -3  -5 3 -3\n";
     const std::string path = dir.Write("s.tvk", head + wall);
-    TScene scene;
+    std::string shown;
+    int frames = 0;
     std::ostringstream out, err;
-    TLiveReload live(path, scene,
-                     [&]() -> std::optional<std::string> {
-                         SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
-                         if (load.error) return load.error;
-                         scene = std::move(load.scene);
-                         return std::nullopt;
-                     },
-                     out, err);
+    const TReloadTarget standIn{[&](const std::string& file) {
+                                    const SceneLoad load = LoadSceneWithoutGL(file, ReaderMessages::Keep);
+                                    TReloadOutcome outcome{load.error, 1.5, load.scene.Materials.size(),
+                                                           load.scene.Walls.size()};
+                                    if (load.error) shown = *load.error;
+                                    return outcome;
+                                },
+                                [&](const std::string& text) { shown = text; },
+                                [&] { ++frames; }};
+    TLiveReload live(path, standIn, out, err);
 
     dir.Write("s.tvk", head + wall + "o2=1 -5 0 3  5 0 3  5 3 3  -5 3 3\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live.Reloads() == 1; }, DeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.Reloads() == 1; }, OutcomeDeadlineMs));
     const std::size_t warnings = FindSceneProblems(path).warnings.size();
-    EXPECT_THAT(out.str(), testing::MatchesRegex("reloaded in [0-9]+\\.[0-9] ms: 1 material, 2 walls, " +
+    EXPECT_THAT(out.str(), testing::MatchesRegex("loaded in 1\\.5 ms, on screen after [0-9.]+ ms: "
+                                                 "1 material, 2 walls, " +
                                                  std::to_string(warnings) + " warnings?\n"));
     EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(frames, 1);
 
     SaveByRename(dir, "s.tvk", head + "o1=1 -5 0 x\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live.Reloads() == 2; }, DeadlineMs));
-    EXPECT_EQ(err.str(), "tarvik-scene: " + path +
-                             ": [Objekty] o1: load fails: 'x' is not a valid floating point value\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.Reloads() == 2; }, OutcomeDeadlineMs));
+    const std::string line =
+        path + ":7: error: [Objekty] o1: load fails: 'x' is not a valid floating point value";
+    EXPECT_EQ(err.str(), line + "\n");
+    EXPECT_EQ(shown, line) << "the window shows check's wording, not the reader's alone";
+    EXPECT_EQ(frames, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The command, started as a separate program under the test's X display.
-
-QString Xdotool(const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.start("xdotool", arguments);
-    xdotool.waitForFinished(10000);
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
 
 class ViewProcess {
   public:
@@ -139,14 +139,7 @@ class ViewProcess {
         for (const auto& word : words) arguments << QString::fromStdString(word);
         process_.start(TARVIK_BINARY_DIR "/tarvik-scene", arguments);
         if (!process_.waitForStarted()) return testing::AssertionFailure() << "not started";
-        (void)QTest::qWaitFor(
-            [&] {
-                window_ = Xdotool({"search", "--onlyvisible", "--name",
-                                   "^This program uses your OpenGL$"})
-                              .section('\n', 0, 0);
-                return !window_.isEmpty() || process_.state() == QProcess::NotRunning;
-            },
-            DeadlineMs);
+        window_ = WaitForWindow("^This program uses your OpenGL$");
         if (window_.isEmpty())
             return testing::AssertionFailure() << "no window; stderr: " << Err().toStdString();
         return testing::AssertionSuccess();
@@ -162,17 +155,14 @@ class ViewProcess {
                                  geometry["Y"] + int(geometry["HEIGHT"] * fractionY));
     }
     bool WaitForPixel(double fractionX, double fractionY, QColor colour) {
-        return QTest::qWaitFor([&] { return Pixel(fractionX, fractionY) == colour; }, DeadlineMs);
+        return QTest::qWaitFor([&] { return Pixel(fractionX, fractionY) == colour; }, OutcomeDeadlineMs);
     }
 
-    void PressKeys(const QStringList& keys) {
-        Xdotool({"windowfocus", "--sync", window_});
-        Xdotool(QStringList{"key", "--delay", "80"} + keys);
-    }
+    void PressKeys(const QStringList& keys) { PressKeysIn(window_, keys); }
 
     // The exit status once the program has ended; -1 when it did not end.
     int Finish() {
-        if (!process_.waitForFinished(DeadlineMs)) return -1;
+        if (!process_.waitForFinished(OutcomeDeadlineMs)) return -1;
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
 
@@ -208,6 +198,55 @@ TEST(ViewCommand, SceneThatFailsToLoadNamesTheKey) {
     const ToolResult result = RunTool(dir, {"view", scene});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("[Objekty] o1: load fails: 'x'"), std::string::npos) << result.err;
+}
+
+// A grey floor, a wall across z -3 in "a.bmp" and a wall across x 3 in "b.bmp"; each wall
+// fills the view of a walker at the origin looking at it.
+std::string TwoWalls(const std::string& folder, const std::string& wallB) {
+    return "[Globals]\nStart=0 0.15 0\nTexturyDir=" + folder +
+           "\n[mFloor]\nID=1\nSoubor=floor.bmp\n[mA]\nID=2\nSoubor=a.bmp\n"
+           "[mB]\nID=3\nSoubor=b.bmp\n[Objekty]\n"
+           "oFloor=1 -9 0 -9  9 0 -9  9 0 9  -9 0 9\n"
+           "oA=2 -5 0 -3  5 0 -3  5 5 -3  -5 5 -3\n" +
+           wallB;
+}
+const std::string WallBAcross = "oB=3 3 0 -5  3 0 5  3 5 5  3 5 -5\n";
+const std::string WallBOnTheRight = "oB=3 3 0 0.5  3 0 5  3 5 5  3 5 0.5\n";
+
+std::string Flat(QRgb rgb) {
+    return BmpFile(1, 1, {uint32_t(rgb) & 0xFFFFFF});
+}
+
+// The walker looks along +x, away from the start's yaw: a reload that put him back at the start
+// would show wall A.
+TEST(ViewWatch, SavesShowInTheNewFrameWithTheWalkerWhereHeWas) {
+    ScopedTempDir dir;
+    dir.Write("floor.bmp", Flat(qRgb(80, 80, 80)));
+    dir.Write("a.bmp", Flat(qRgb(255, 255, 255)));
+    dir.Write("b.bmp", Flat(qRgb(0, 255, 0)));
+    const std::string scene = dir.Write("s.tvk", TwoWalls(dir.folder(), WallBAcross));
+    ViewProcess view;
+    ASSERT_TRUE(view.Start({scene, "--watch", "--size", "160x120", "--angles", "0", "90"}));
+    ASSERT_TRUE(view.WaitForPixel(0.5, 0.4, Qt::green));
+
+    // A texture saved in place.
+    dir.Write("b.bmp", Flat(qRgb(255, 0, 0)));
+    EXPECT_TRUE(view.WaitForPixel(0.5, 0.4, Qt::red));
+
+    // The wall moved, in a save renamed over the scene file: the centre now looks past it.
+    SaveByRename(dir, "s.tvk", TwoWalls(dir.folder(), WallBOnTheRight));
+    EXPECT_TRUE(view.WaitForPixel(0.5, 0.4, Qt::black));
+    EXPECT_TRUE(view.WaitForPixel(0.9, 0.4, Qt::red));
+
+    // A broken save, written in place over the renamed file: the last good scene stays.
+    dir.Write("s.tvk", TwoWalls(dir.folder(), "oB=3 3 0 x\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.Err().contains("load fails"); }, OutcomeDeadlineMs));
+    EXPECT_TRUE(view.Err().contains("[Objekty] oB: load fails: 'x'")) << view.Err().toStdString();
+    EXPECT_EQ(view.Pixel(0.9, 0.4), QColor(Qt::red));
+    EXPECT_EQ(view.Out().count("loaded in "), 2) << view.Out().toStdString();
+
+    view.PressKeys({"Escape"});
+    EXPECT_EQ(view.Finish(), 0);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ TFixedSceneSettings SettingsOfTheProgram() {
 
 struct ViewRequest {
     std::string scenePath;
+    bool watch = false;
     ViewPoint viewPoint;
     TFixedSceneSettings settings;
 };
@@ -47,6 +48,7 @@ ViewRequest ParseRequest(std::span<char* const> args, const TFixedSceneSettings&
     Arguments arguments(args);
     ViewRequest request;
     request.settings = settings;
+    request.watch = arguments.TakeFlag("--watch");
     if (const auto size = arguments.TakeOption("--size", 1)) {
         const WindowSize given = ParseSize((*size)[0]);
         request.settings.windowWidth = given.width;
@@ -59,10 +61,11 @@ ViewRequest ParseRequest(std::span<char* const> args, const TFixedSceneSettings&
     return request;
 }
 
-// A failed load as check words it, with the section and key of the value that failed; any
-// other failure (no pixel format) as it is.
+// A failed load as check words it ("FILE:LINE: error: [section] key: load fails: message");
+// any other failure (no pixel format) with the file's name.
 std::string FailureLine(const std::string& path, const std::string& message) {
-    return FindSceneProblems(path).loadFailure.value_or(message);
+    if (auto line = FindSceneProblems(path).loadFailure) return *line;
+    return "tarvik-scene: " + path + ": " + message;
 }
 
 }  // namespace
@@ -144,19 +147,21 @@ std::vector<std::string> SceneFiles(const std::string& scenePath) {
     return files;
 }
 
-std::string ReloadLine(double milliseconds, const TScene& scene, std::size_t warnings) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.1f", milliseconds);
-    return std::string("reloaded in ") + time + " ms: " + std::to_string(scene.Materials.size()) +
-           (scene.Materials.size() == 1 ? " material, " : " materials, ") +
-           std::to_string(scene.Walls.size()) + (scene.Walls.size() == 1 ? " wall, " : " walls, ") +
-           std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings) {
+    char times[80];
+    std::snprintf(times, sizeof times, "loaded in %.1f ms, on screen after %.1f ms: ",
+                  outcome.loadMs, onScreenMs);
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+    };
+    return times + count(outcome.materials, " material, ", " materials, ") +
+           count(outcome.walls, " wall, ", " walls, ") +
+           count(warnings, " warning", " warnings");
 }
 
-TLiveReload::TLiveReload(std::string scenePath, const TScene& scene, TReloadScene reload,
-                         std::ostream& out, std::ostream& err)
-    : scenePath_(std::move(scenePath)), scene_(scene), reload_(std::move(reload)), out_(out),
-      err_(err) {
+TLiveReload::TLiveReload(std::string scenePath, TReloadTarget target, std::ostream& out,
+                         std::ostream& err)
+    : scenePath_(std::move(scenePath)), target_(std::move(target)), out_(out), err_(err) {
     watch_.onChange = [this] { Reload(); };
     watch_.Watch(SceneFiles(scenePath_));
 }
@@ -165,17 +170,20 @@ TLiveReload::TLiveReload(std::string scenePath, const TScene& scene, TReloadScen
 void TLiveReload::Reload() {
     QElapsedTimer clock;
     clock.start();
-    const std::optional<std::string> failure = reload_();
-    lastReloadMs_ = double(clock.nsecsElapsed()) / 1e6;
+    const TReloadOutcome outcome = target_.reload(scenePath_);
     ++reloads_;
     // A save may have named other textures.
     watch_.Watch(SceneFiles(scenePath_));
-    if (failure) {
-        err_ << "tarvik-scene: " << scenePath_ << ": " << FailureLine(scenePath_, *failure)
-             << std::endl;
+    if (outcome.error) {
+        const std::string line = FailureLine(scenePath_, *outcome.error);
+        target_.showProblem(line);
+        target_.showFrame();
+        err_ << line << std::endl;
         return;
     }
-    out_ << ReloadLine(lastReloadMs_, scene_, FindSceneProblems(scenePath_).warnings.size())
+    target_.showFrame();
+    lastOnScreenMs_ = double(clock.nsecsElapsed()) / 1e6;
+    out_ << ReloadLine(outcome, lastOnScreenMs_, FindSceneProblems(scenePath_).warnings.size())
          << std::endl;
 }
 
@@ -197,11 +205,19 @@ int RunView(char* argv0, std::span<char* const> args) {
     try {
         window.PrepareScene(request.scenePath);
     } catch (const AppError& failure) {
-        std::cerr << "tarvik-scene: " << request.scenePath << ": "
-                  << FailureLine(request.scenePath, failure.what()) << '\n';
+        std::cerr << FailureLine(request.scenePath, failure.what()) << '\n';
         return 1;
     }
     request.viewPoint.Apply(window.Walker());
+
+    std::optional<TLiveReload> live;
+    if (request.watch)
+        live.emplace(request.scenePath,
+                     TReloadTarget{
+                         [&window](const std::string& file) { return window.ReloadScene(file); },
+                         [&window](const std::string& text) { window.ShowLoadProblem(text); },
+                         [&window] { window.FormPaint(); }},
+                     std::cout, std::cerr);
 
     window.ShowModal();
     return 0;

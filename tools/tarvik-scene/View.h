@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/uScena.h"
+#include "window/fScene.h"
 
 // How long a burst of changes must be quiet before the scene is loaded anew: long enough for
 // an editor's save (write a new file, rename it over the old one) to be seen as one change.
@@ -60,36 +60,42 @@ class TSceneWatch {
 // those that do not exist yet included.
 std::vector<std::string> SceneFiles(const std::string& scenePath);
 
-// The line printed after a reload: its time, the scene's material and wall counts, and the
-// number of warnings check gives.
-std::string ReloadLine(double milliseconds, const TScene& scene, std::size_t warnings);
+// The line printed after a good reload: its load time, the time until its frame was on
+// screen, the material and wall counts, and the number of warnings check gives.
+std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings);
 
-// Loads the scene file anew in the window and shows the new frame; on failure keeps the last
-// good scene on screen and returns the reader's message.
-using TReloadScene = std::function<std::optional<std::string>()>;
+// The scene window's side of a live reload: TfrmScena in the command, a stand-in in tests.
+struct TReloadTarget {
+    // Loads the scene file anew in place, keeping the walker; on failure the last good scene
+    // stays and the window shows the message.
+    std::function<TReloadOutcome(const std::string& fileName)> reload;
+    // Shows text over the scene, in place of the reader's message, until the next good load.
+    std::function<void(const std::string& text)> showProblem;
+    // Draws a frame now.
+    std::function<void()> showFrame;
+};
 
 // The live reload of view --watch: each burst of changes to the scene's files loads the scene
-// anew, and is reported on out (the time, counts and warnings) or, for a failed load, on err
-// (check's wording of the failure).
+// anew, and is reported on out (the times, counts and warnings) or, for a failed load, on err
+// and over the scene (check's wording of the failure, with its section and key).
 class TLiveReload {
   public:
-    TLiveReload(std::string scenePath, const TScene& scene, TReloadScene reload,
-                std::ostream& out, std::ostream& err);
+    TLiveReload(std::string scenePath, TReloadTarget target, std::ostream& out,
+                std::ostream& err);
 
     // What a burst of changes does; the watch calls it, and so may a benchmark.
     void Reload();
 
     int Reloads() const { return reloads_; }
     // From the start of the last reload to its frame on screen.
-    double LastReloadMs() const { return lastReloadMs_; }
+    double LastOnScreenMs() const { return lastOnScreenMs_; }
 
   private:
     std::string scenePath_;
-    const TScene& scene_;
-    TReloadScene reload_;
+    TReloadTarget target_;
     std::ostream& out_;
     std::ostream& err_;
     TSceneWatch watch_;
     int reloads_ = 0;
-    double lastReloadMs_ = 0;
+    double lastOnScreenMs_ = 0;
 };

@@ -32,8 +32,8 @@ constexpr Command Commands[] = {
     {"bench", "bench FILE [--size WxH] [--frames N]", RunBench},
     {"map", "map FILE OUT.png|OUT.svg [--size WxH]", RunMap},
     {"view",
-     "view FILE [--size WxH] [--feet X Y Z] [--angles PITCH YAW] [--keyspeed N]\n"
-     "                    [--mouse SENSX SENSY INVX INVY]",
+     "view FILE [--watch] [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
+     "                    [--keyspeed N] [--mouse SENSX SENSY INVX INVY]",
      RunView},
 };
 
