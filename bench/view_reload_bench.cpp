@@ -7,14 +7,19 @@
 // and swapped; the warning count printed after it is not part of it. Targets: the wait at
 // most 150 ms, the reload under 50 ms. Run under Xvfb with Mesa, beside the demo scene:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view_reload_bench
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "View.h"
+#include "platform/GLBinding.h"
+#include "platform/Paths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -52,6 +57,50 @@ void CoalescingWait(benchmark::State& state) {
     state.counters["wait_max_ms"] = wait.max;
 }
 BENCHMARK(CoalescingWait)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The demo scene beside the built program; its textures are found through "%e%".
+struct DemoWindow {
+    TFixedSceneSettings settings;
+    TfrmScena form{nullptr, settings};
+    std::string scene = std::string(TARVIK_BINARY_DIR) + "/scene.tvk";
+
+    DemoWindow() {
+        SetExecutableFolder(std::string(TARVIK_BINARY_DIR) + "/");
+        form.PrepareScene(scene);
+        form.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!form.isExposed() && waited.elapsed() < 10000) QApplication::processEvents();
+        for (int i = 0; i < 60; ++i) form.FormPaint();  // the walker lands, caches warm up
+    }
+};
+
+// The view's own reload, as a save would start it; the line it prints goes nowhere.
+void ReloadToFrame(benchmark::State& state) {
+    DemoWindow demo;
+    std::ostringstream discarded;
+    TLiveReload live(demo.scene,
+                     TReloadTarget{
+                         [&](const std::string& file) { return demo.form.ReloadScene(file); },
+                         [&](const std::string& text) { demo.form.ShowLoadProblem(text); },
+                         [&] {
+                             demo.form.FormPaint();
+                             MakeCurrent(demo.form.GLContext(), demo.form);
+                             glFinish();  // the frame on screen, not only queued
+                             ReleaseContext(demo.form.GLContext());
+                         }},
+                     discarded, discarded);
+    std::vector<double> reloads;
+    for (auto _ : state) {
+        live.Reload();
+        reloads.push_back(live.LastOnScreenMs());
+        state.SetIterationTime(live.LastOnScreenMs() / 1000);
+    }
+    const Percentiles reload = Summarise(reloads);
+    state.counters["reload_median_ms"] = reload.median;
+    state.counters["reload_max_ms"] = reload.max;
+}
+BENCHMARK(ReloadToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
