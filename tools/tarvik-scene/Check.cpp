@@ -347,10 +347,11 @@ void CheckStartPosition(const TScene& scene, Warnings& warnings) {
                                 ": its sides and top stop the walker, who can never leave it");
     }
     const StartReport report = CheckStart(scene, TrialKeySpeed);
-    const auto ceiling = LowCeilingAboveStart(scene);
     if (!report.settled) {
         warnings.Add(place, "no floor under " + where + ": the walker falls without end");
-    } else if (ceiling) {
+    } else if (report.canMove) {
+        return;
+    } else if (const auto ceiling = LowCeilingAboveStart(scene)) {
         const bool crouching = ceiling->height > scene.CrouchHeight;
         warnings.Add(
             place, "a ceiling, " + Other(scene.Walls[ceiling->wall]) + ", lies " +
@@ -359,7 +360,7 @@ void CheckStartPosition(const TScene& scene, Warnings& warnings) {
                        (crouching ? ": the walker must crouch before he can move"
                                   : " and the crouching one " + ShortestNumber(scene.CrouchHeight) +
                                         ": the walker can never move"));
-    } else if (!report.canMove) {
+    } else {
         warnings.Add(place, "the walker cannot move from " + where +
                                 ": every step is taken back (a floor lies at most 0.1 below "
                                 "his feet, or between his feet and his head)");
