@@ -79,17 +79,17 @@ struct DemoWindow {
 void ReloadToFrame(benchmark::State& state) {
     DemoWindow demo;
     std::ostringstream discarded;
-    TLiveReload live(demo.scene,
-                     TReloadTarget{
-                         [&](const std::string& file) { return demo.form.ReloadScene(file); },
-                         [&](const std::string& text) { demo.form.ShowLoadProblem(text); },
-                         [&] {
-                             demo.form.FormPaint();
-                             MakeCurrent(demo.form.GLContext(), demo.form);
-                             glFinish();  // the frame on screen, not only queued
-                             ReleaseContext(demo.form.GLContext());
-                         }},
-                     discarded, discarded);
+    TLiveReload live(
+        demo.scene,
+        TReloadTarget{[&](const std::string& file) { return demo.form.ReloadScene(file); },
+                      [&](const std::string& text) { demo.form.ShowLoadProblem(text); },
+                      [&] {
+                          demo.form.FormPaint();
+                          MakeCurrent(demo.form.GLContext(), demo.form);
+                          glFinish();  // the frame on screen, not only queued
+                          ReleaseContext(demo.form.GLContext());
+                      }},
+        discarded, discarded);
     std::vector<double> reloads;
     for (auto _ : state) {
         live.Reload();

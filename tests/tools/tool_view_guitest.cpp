@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "ToolRun.h"
-#include "e2e/XWindows.h"
 #include "Check.h"
 #include "SceneLoad.h"
+#include "ToolRun.h"
 #include "View.h"
+#include "e2e/XWindows.h"
 
 namespace {
 
@@ -86,22 +86,22 @@ TEST_F(SceneWatchTest, BurstOfWritesIsOneChange) {
 TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
     ScopedTempDir dir;
     dir.Write("w.bmp", WhiteBmp());
-    const std::string head = "[Globals]\nTexturyDir=" + dir.folder() +
-                             "\n[mW]\nID=1\nSoubor=w.bmp\n[Objekty]\n";
+    const std::string head =
+        "[Globals]\nTexturyDir=" + dir.folder() + "\n[mW]\nID=1\nSoubor=w.bmp\n[Objekty]\n";
     const std::string wall = "o1=1 -5 0 -3  5 0 -3  5 3 -3  -5 3 -3\n";
     const std::string path = dir.Write("s.tvk", head + wall);
     std::string shown;
     int frames = 0;
     std::ostringstream out, err;
-    const TReloadTarget standIn{[&](const std::string& file) {
-                                    const SceneLoad load = LoadSceneWithoutGL(file, ReaderMessages::Keep);
-                                    TReloadOutcome outcome{load.error, 1.5, load.scene.Materials.size(),
-                                                           load.scene.Walls.size()};
-                                    if (load.error) shown = *load.error;
-                                    return outcome;
-                                },
-                                [&](const std::string& text) { shown = text; },
-                                [&] { ++frames; }};
+    const TReloadTarget standIn{
+        [&](const std::string& file) {
+            const SceneLoad load = LoadSceneWithoutGL(file, ReaderMessages::Keep);
+            TReloadOutcome outcome{load.error, 1.5, load.scene.Materials.size(),
+                                   load.scene.Walls.size()};
+            if (load.error) shown = *load.error;
+            return outcome;
+        },
+        [&](const std::string& text) { shown = text; }, [&] { ++frames; }};
     TLiveReload live(path, standIn, out, err);
 
     dir.Write("s.tvk", head + wall + "o2=1 -5 0 3  5 0 3  5 3 3  -5 3 3\n");
@@ -155,7 +155,8 @@ class ViewProcess {
                                  geometry["Y"] + int(geometry["HEIGHT"] * fractionY));
     }
     bool WaitForPixel(double fractionX, double fractionY, QColor colour) {
-        return QTest::qWaitFor([&] { return Pixel(fractionX, fractionY) == colour; }, OutcomeDeadlineMs);
+        return QTest::qWaitFor([&] { return Pixel(fractionX, fractionY) == colour; },
+                               OutcomeDeadlineMs);
     }
 
     void PressKeys(const QStringList& keys) { PressKeysIn(window_, keys); }
@@ -240,7 +241,8 @@ TEST(ViewWatch, SavesShowInTheNewFrameWithTheWalkerWhereHeWas) {
 
     // A broken save, written in place over the renamed file: the last good scene stays.
     dir.Write("s.tvk", TwoWalls(dir.folder(), "oB=3 3 0 x\n"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.Err().contains("load fails"); }, OutcomeDeadlineMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return view.Err().contains("load fails"); }, OutcomeDeadlineMs));
     EXPECT_TRUE(view.Err().contains("[Objekty] oB: load fails: 'x'")) << view.Err().toStdString();
     EXPECT_EQ(view.Pixel(0.9, 0.4), QColor(Qt::red));
     EXPECT_EQ(view.Out().count("loaded in "), 2) << view.Out().toStdString();

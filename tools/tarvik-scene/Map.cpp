@@ -25,12 +25,12 @@
 
 namespace {
 
-constexpr int Margin = 56;  // around the plan: the coordinates stand here
+constexpr int Margin = 56;        // around the plan: the coordinates stand here
 constexpr int LegendWidth = 300;  // with its own room on the right
-constexpr int LegendGap = 24;  // between the plan's right margin and the legend
+constexpr int LegendGap = 24;     // between the plan's right margin and the legend
 constexpr int RowHeight = 20;
 constexpr int FontPixels = 12;
-constexpr int MinPlanSide = 16;      // a given size must leave this much for the plan
+constexpr int MinPlanSide = 16;       // a given size must leave this much for the plan
 constexpr double MinGridPixels = 48;  // grid lines at least this far apart
 constexpr double WallPenPixels = 3;
 constexpr double StartDotRadius = 5;
@@ -168,9 +168,8 @@ void DrawGrid(QPainter& painter, const Plan& plan, const PlanBounds& bounds) {
         painter.drawText(QPointF(right + 8, baseline), label);
     }
     painter.drawText(QPointF(right + 8, top - 8), "x");
-    painter.drawText(QPointF(left - 8 - metrics.horizontalAdvance("z"),
-                             bottom + 8 + metrics.ascent()),
-                     "z");
+    painter.drawText(
+        QPointF(left - 8 - metrics.horizontalAdvance("z"), bottom + 8 + metrics.ascent()), "z");
 }
 
 QPolygonF Outline(const Plan& plan, const TZed& wall) {
@@ -181,7 +180,9 @@ QPolygonF Outline(const Plan& plan, const TZed& wall) {
 }
 
 QColor MixTowardsWhite(QColor colour, double share) {
-    const auto mix = [share](int channel) { return int(std::lround(channel + (255 - channel) * share)); };
+    const auto mix = [share](int channel) {
+        return int(std::lround(channel + (255 - channel) * share));
+    };
     return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()), colour.alpha());
 }
 
@@ -323,8 +324,8 @@ void DrawMaterialRows(QPainter& painter, const Plan& plan, LegendCursor& row) {
         painter.setBrush(colour);
         painter.drawRect(QRectF(row.left, row.top + 4, 34, RowHeight - 8));
         painter.setBrush(Qt::NoBrush);
-        QString text = look.section.empty() ? QString()
-                                            : "[" + QString::fromStdString(look.section) + "]  ";
+        QString text =
+            look.section.empty() ? QString() : "[" + QString::fromStdString(look.section) + "]  ";
         text += "ID " + QString::number(material.ID);
         if (material.Passable) text += ", passable";
         if (material.Transparent) text += ", transparent";
@@ -452,8 +453,7 @@ PlanBounds SceneBounds(const TScene& scene) {
     return bounds;
 }
 
-PlanLayout LayOutPlan(const PlanBounds& bounds, std::optional<WindowSize> size,
-                      int legendHeight) {
+PlanLayout LayOutPlan(const PlanBounds& bounds, std::optional<WindowSize> size, int legendHeight) {
     const double spanX = bounds.maxX - bounds.minX, spanZ = bounds.maxZ - bounds.minZ;
     const int besidePlan = 2 * Margin + LegendGap + LegendWidth;  // horizontal room taken
     const int room = size ? size->width : DefaultMapSide;

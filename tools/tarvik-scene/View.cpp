@@ -79,8 +79,7 @@ TSceneWatch::TSceneWatch(int coalesceMs) {
     quiet_.setInterval(coalesceMs);
     QObject::connect(&quiet_, &QTimer::timeout, [this] { BurstOver(); });
     QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, [this] { quiet_.start(); });
-    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged,
-                     [this] { FolderChanged(); });
+    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { FolderChanged(); });
 }
 
 TSceneWatch::Stamp TSceneWatch::StampOf(const std::string& file) {
@@ -113,7 +112,8 @@ void TSceneWatch::Rewatch() {
         if (stamp.exists) files.insert(QString::fromStdString(file));
         const fs::path folder = fs::path(file).parent_path();
         std::error_code error;
-        if (fs::is_directory(folder, error)) folders.insert(QString::fromStdString(folder.string()));
+        if (fs::is_directory(folder, error))
+            folders.insert(QString::fromStdString(folder.string()));
     }
     // The folders tell of files renamed into place, created or removed.
     for (const QString& path : files) watcher_.addPath(path);
@@ -149,14 +149,13 @@ std::vector<std::string> SceneFiles(const std::string& scenePath) {
 
 std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings) {
     char times[80];
-    std::snprintf(times, sizeof times, "loaded in %.1f ms, on screen after %.1f ms: ",
-                  outcome.loadMs, onScreenMs);
+    std::snprintf(times, sizeof times,
+                  "loaded in %.1f ms, on screen after %.1f ms: ", outcome.loadMs, onScreenMs);
     const auto count = [](std::size_t n, const char* one, const char* many) {
         return std::to_string(n) + (n == 1 ? one : many);
     };
     return times + count(outcome.materials, " material, ", " materials, ") +
-           count(outcome.walls, " wall, ", " walls, ") +
-           count(warnings, " warning", " warnings");
+           count(outcome.walls, " wall, ", " walls, ") + count(warnings, " warning", " warnings");
 }
 
 TLiveReload::TLiveReload(std::string scenePath, TReloadTarget target, std::ostream& out,
@@ -212,12 +211,12 @@ int RunView(char* argv0, std::span<char* const> args) {
 
     std::optional<TLiveReload> live;
     if (request.watch)
-        live.emplace(request.scenePath,
-                     TReloadTarget{
-                         [&window](const std::string& file) { return window.ReloadScene(file); },
-                         [&window](const std::string& text) { window.ShowLoadProblem(text); },
-                         [&window] { window.FormPaint(); }},
-                     std::cout, std::cerr);
+        live.emplace(
+            request.scenePath,
+            TReloadTarget{[&window](const std::string& file) { return window.ReloadScene(file); },
+                          [&window](const std::string& text) { window.ShowLoadProblem(text); },
+                          [&window] { window.FormPaint(); }},
+            std::cout, std::cerr);
 
     window.ShowModal();
     return 0;

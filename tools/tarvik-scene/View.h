@@ -80,8 +80,7 @@ struct TReloadTarget {
 // and over the scene (check's wording of the failure, with its section and key).
 class TLiveReload {
   public:
-    TLiveReload(std::string scenePath, TReloadTarget target, std::ostream& out,
-                std::ostream& err);
+    TLiveReload(std::string scenePath, TReloadTarget target, std::ostream& out, std::ostream& err);
 
     // What a burst of changes does; the watch calls it, and so may a benchmark.
     void Reload();
