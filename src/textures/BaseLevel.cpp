@@ -152,7 +152,7 @@ TextureImage ScaleImage(const PixelView& source, TextureSize size) {
 }
 
 TextureImage MakeBaseLevel(TextureImage image, int maxSide) {
-    if (image.width < 1 || image.height < 1) return image;
+    if (image.width < 1 || image.height < 1 || maxSide < 1) return image;
     const TextureSize size = BaseLevelSize(image.width, image.height, maxSide);
     if (size == TextureSize{image.width, image.height}) return image;
     return ScaleImage(ViewOf(image), size);

@@ -46,5 +46,6 @@ TextureSize BaseLevelSize(int width, int height, int maxSide);
 TextureImage ScaleImage(const PixelView& source, TextureSize size);
 
 // The decoded picture as its base level: moved through unchanged when its size is already
-// right or a side is 0 (no image will be loaded), else scaled.
+// right, a side is 0 (no image will be loaded) or maxSide is 0 (no context to load into),
+// else scaled.
 TextureImage MakeBaseLevel(TextureImage image, int maxSide);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/Paths.h"
+#include "textures/BaseLevel.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -139,4 +140,16 @@ TextureDecode DecodeTextureFile(TextureFormat format, const std::string& fileNam
 
 TextureDecode DecodeTextureFile(const std::string& fileName) {
     return DecodeTextureFile(TextureFormatOf(fileName), fileName);
+}
+
+TextureDecode DecodeTextureBaseLevel(const std::string& fileName, int maxSide) {
+    const TextureFormat format = TextureFormatOf(fileName);
+    TextureDecode decoded = DecodeTextureFile(format, fileName);
+    if (!decoded.image) return decoded;
+    try {
+        decoded.image = MakeBaseLevel(std::move(*decoded.image), maxSide);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(format, fileName);
+    }
+    return decoded;
 }

@@ -134,3 +134,8 @@ TextureDecode DecodeTextureFile(TextureFormat format, const std::string& fileNam
 
 // Picks the reader by the file name's ending and decodes the file.
 TextureDecode DecodeTextureFile(const std::string& fileName);
+
+// DecodeTextureFile, the image then made into its base level for a driver whose largest
+// texture side is maxSide (BaseLevel.h); memory running out while scaling gives the reader's
+// message as it does while decoding.
+TextureDecode DecodeTextureBaseLevel(const std::string& fileName, int maxSide);

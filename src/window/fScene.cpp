@@ -20,7 +20,7 @@
 #include "platform/Paths.h"
 #include "scene/SceneReader.h"
 #include "scene/uScena.h"
-#include "textures/Textures.h"
+#include "textures/TextureBatch.h"
 #include "window/GLBackend.h"
 #include "window/fPracuji.h"
 
@@ -35,8 +35,11 @@ constexpr int ModalResultCancel = 2;
 
 // Reads the scene file into the model, making its textures in the current context: the one
 // place where the window loads a scene, for the opening and a reload alike.
+// Texture files are decoded on worker threads while the reader goes on; the textures are made
+// here, in material order, once the reader is through.
 void ReadScene(TScene& scene, const std::string& fileName) {
-    LoadScene(scene, fileName, TextureFromFile);
+    TextureBatch textures;
+    textures.Load([&](const TextureLoader& loader) { LoadScene(scene, fileName, loader); });
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

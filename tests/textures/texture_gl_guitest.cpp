@@ -21,6 +21,7 @@
 #include "support/TestSupport.h"
 #include "textures/BaseLevel.h"
 #include "textures/GluReference.h"
+#include "textures/TextureBatch.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
 #include "window/GLBackend.h"
@@ -28,7 +29,7 @@
 namespace {
 
 class TextureGLTest : public testing::Test {
-  protected:
+  public:
     static constexpr int Size = 64;
 
     void SetUp() override {
@@ -205,12 +206,14 @@ TEST_F(TextureGLTest, BaseLevelIsTheOneGluBuildsWithinOnePerChannel) {
 }
 
 // The demo scene from its start, drawn into the test window and read back.
-std::vector<uint8_t> DemoFrame(const TextureLoader& loader, int size) {
+// `load` runs the scene's reading with the texture loader under test.
+using SceneRead = std::function<void(const TextureLoader&)>;
+std::vector<uint8_t> DemoFrame(const std::function<void(const SceneRead&)>& load, int size) {
     const std::string assets = std::string(TARVIK_TEST_SOURCE_DIR) + "/../assets/";
     const std::string previousFolder = ExecutableFolder();
     SetExecutableFolder(assets);
     TScene scene;
-    LoadScene(scene, assets + "scene.tvk", loader);
+    load([&](const TextureLoader& loader) { LoadScene(scene, assets + "scene.tvk", loader); });
     SetExecutableFolder(previousFolder);
     SetFixedGLState();
     CompileScene(scene);
@@ -230,15 +233,110 @@ TEST_F(TextureGLTest, DemoSceneLooksAsWithGluMipmaps) {
         const TextureDecode decoded = DecodeTextureFile(fileName);
         if (decoded.image) texture = GluMipmappedTexture(*decoded.image);
     };
-    const std::vector<uint8_t> before = DemoFrame(gluLoader, Size);
-    const std::vector<uint8_t> after = DemoFrame(TextureFromFile, Size);
+    const std::vector<uint8_t> before =
+        DemoFrame([&](const SceneRead& read) { read(gluLoader); }, Size);
+    const std::vector<uint8_t> after = DemoFrame([](const SceneRead& read) { read(TextureFromFile); }, Size);
+    const std::vector<uint8_t> batched =
+        DemoFrame([](const SceneRead& read) { TextureBatch().Load(read); }, Size);
     EXPECT_TRUE(before == after);
+    EXPECT_TRUE(before == batched);
     std::set<std::array<uint8_t, 4>> colours;
     for (std::size_t i = 0; i + 3 < after.size(); i += 4)
         colours.insert({after[i], after[i + 1], after[i + 2], after[i + 3]});
     EXPECT_GT(colours.size(), 50u) << "the frame shows the textured scene";
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
+}
+
+// What loading a list of files left: the names in order, each texture's level 0 and the boxes.
+struct Loaded {
+    std::vector<uint32_t> names;
+    std::vector<std::vector<Rgba>> texels;
+    std::vector<MessageBoxCall> boxes;
+};
+
+template <typename LoadAll>
+Loaded LoadFiles(const std::vector<std::string>& files, LoadAll loadAll) {
+    Loaded loaded;
+    MessageRecorder boxes;
+    loaded.names.assign(files.size(), 0);
+    loadAll(loaded.names);
+    loaded.boxes = boxes.calls;
+    for (const uint32_t name : loaded.names) {
+        int width = 0, height = 0;
+        loaded.texels.push_back(name ? TextureGLTest::TexImage(name, width, height)
+                                     : std::vector<Rgba>{});
+    }
+    return loaded;
+}
+
+TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingOneByOne) {
+    const int max = DriverMaxTextureSide();
+    std::string corruptJpeg = WriteJpeg({}, Quadrants(16, 16));
+    corruptJpeg[corruptJpeg.find("\xFF\xDA") + 6] = char(0x33);  // undefined Huffman tables
+    const std::string brick = dir_.Write("brick.bmp", WriteBmp({.width = 6, .height = 4}, DistinctPixel));
+    const std::vector<std::string> files = {
+        brick,
+        dir_.folder() + "missing.bmp",
+        dir_.Write("corrupt.jpg", corruptJpeg),
+        dir_.Write("floor.jpg", WriteJpeg({.width = 24, .height = 16}, DistinctPixel)),
+        dir_.Write("claims.jpg", WithClaimedSize(WriteJpeg({}, Quadrants(16, 16)), 60000, 60000)),
+        dir_.Write("wide.bmp", WriteBmp({.width = 2 * max, .height = 2}, DistinctPixel)),
+        dir_.Write("photo.png", "not read"),
+        dir_.Write("empty.bmp", WriteBmp({.width = 0, .height = 0}, DistinctPixel)),
+        dir_.Write("glass.tga", WriteTga({.width = 8, .height = 4, .depth = 32}, DistinctPixel)),
+        dir_.Write("rle.tga", WriteTga({.imageType = 10}, DistinctPixel)),
+        brick,  // named again: decoded once, a texture of its own
+    };
+    const Loaded serial = LoadFiles(files, [&](std::vector<uint32_t>& names) {
+        for (std::size_t i = 0; i < files.size(); ++i) TextureFromFile(files[i], names[i]);
+    });
+    ASSERT_EQ(serial.boxes.size(), 4u);  // missing, corrupt, claims, rle
+
+    for (const int workers : {1, DecodeWorkersForMachine(), 5}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        const Loaded batch = LoadFiles(files, [&](std::vector<uint32_t>& names) {
+            TextureBatch textures(workers);
+            for (std::size_t i = 0; i < files.size(); ++i) textures.Add(files[i], names[i]);
+            textures.Finish();
+        });
+        ASSERT_EQ(batch.boxes.size(), serial.boxes.size());
+        for (std::size_t i = 0; i < serial.boxes.size(); ++i) {
+            EXPECT_EQ(batch.boxes[i].text, serial.boxes[i].text);
+            EXPECT_EQ(batch.boxes[i].caption, serial.boxes[i].caption);
+            EXPECT_EQ(batch.boxes[i].icon, serial.boxes[i].icon);
+        }
+        uint32_t previous = 0;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i]);
+            ASSERT_EQ(batch.names[i] != 0, serial.names[i] != 0);
+            EXPECT_TRUE(batch.texels[i] == serial.texels[i]);
+            if (batch.names[i] == 0) continue;
+            if (previous != 0) {
+                EXPECT_EQ(batch.names[i], previous + 1) << "made in material order";
+            }
+            previous = batch.names[i];
+        }
+    }
+}
+
+TEST_F(TextureGLTest, ABatchWhoseReadingFailsStillShowsTheBoxesOfTheFilesBefore) {
+    const std::string good = dir_.Write("a.bmp", WriteBmp({.width = 4, .height = 4}, DistinctPixel));
+    const std::string bad = dir_.Write("b.tga", WriteTga({.depth = 16}, DistinctPixel));
+    MessageRecorder boxes;
+    uint32_t first = 0, second = 0;
+    TextureBatch textures;
+    EXPECT_THROW(textures.Load([&](const TextureBatch::Loader& load) {
+        load(good, first);
+        load(bad, second);
+        ASSERT_TRUE(boxes.calls.empty()) << "boxes come when the batch is finished";
+        throw std::runtime_error("malformed number");
+    }),
+                 std::runtime_error);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(second, 0u);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].caption, "TGA File Error");
 }
 
 TEST_F(TextureGLTest, TransparentTexelsWeightTheirColourByAlpha) {

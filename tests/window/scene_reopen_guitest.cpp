@@ -1,13 +1,14 @@
 // Repeated use of the scene window: a scene with one texture of each kind opened, walked a
 // few frames and closed 200 times in one run. Each opening must give back its rendering
 // context, hide and show the cursor exactly once and release the previous scene's records,
-// so that memory stays flat.
+// so that memory stays flat, and leave no thread behind.
 #include <gtest/gtest.h>
 
 #include <QOpenGLContext>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -36,6 +37,11 @@ long PeakRssKb() {
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     }
     return -1;
+}
+
+int ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return int(std::distance(begin(tasks), end(tasks)));
 }
 
 std::string WriteTexturedScene(const ScopedTempDir& dir) {
@@ -75,8 +81,11 @@ TEST(SceneReopen, TwoHundredOpeningsLeaveNoContextCursorOrMemoryBehind) {
     int contextsGone = 0;
     long peakAfterFirst = 0;
     long peakWhenWarm = 0;
+    int threadsAfterFirst = 0;
 
     for (int opening = 1; opening <= Openings; ++opening) {
+        // The driver keeps threads of its own from the first context on.
+        if (opening == 2) threadsAfterFirst = ThreadCount();
         TfrmScena form(nullptr, settings);
         // A few frames of walking, then Esc or the close command, in turns.
         WhenExposed(form, [&form, opening] {
@@ -108,6 +117,7 @@ TEST(SceneReopen, TwoHundredOpeningsLeaveNoContextCursorOrMemoryBehind) {
         if (opening == WarmOpenings) peakWhenWarm = PeakRssKb();
     }
     const long peakAfterAll = PeakRssKb();
+    EXPECT_EQ(ThreadCount(), threadsAfterFirst) << "no opening leaves a thread running";
 
     EXPECT_TRUE(messages.calls.empty());
     EXPECT_EQ(contextsGone, contextsMade) << "every window's rendering context is deleted";

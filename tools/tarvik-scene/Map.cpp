@@ -21,8 +21,7 @@
 #include "Commands.h"
 #include "Json.h"
 #include "SceneLoad.h"
-#include "platform/Paths.h"
-#include "scene/SceneReader.h"
+#include "scene/SceneSchema.h"
 
 namespace {
 
@@ -76,27 +75,29 @@ struct MaterialLook {
 };
 
 // The reader adds one material for each material section whose texture file exists, in file
-// order; a section is paired with the next material when its ID and file name agree.
-std::vector<std::string> MaterialSectionNames(const IniFile& ini, const TScene& scene) {
+// order; a section is paired with the next material when its ID and texture file agree.
+std::vector<std::string> MaterialSectionNames(const SceneLoad& load, const std::string& path) {
+    const TTextureFolder folder = TextureFolder(load.ini, path);
     std::vector<std::string> names;
-    auto material = scene.Materials.begin();
-    for (const std::string& section : ini.SectionNames()) {
-        if (material == scene.Materials.end()) break;
-        if (!section.starts_with('m')) continue;
-        const std::string file =
-            ReplaceAll(ini.ReadString(section, "Soubor", "x"), "%e%", ExecutableFolderNoSlash());
-        if (ini.ReadInt(section, "ID", 0) != material->ID || !material->FileName.ends_with(file))
+    auto material = load.scene.Materials.begin();
+    for (const std::string& section : load.ini.SectionNames()) {
+        if (material == load.scene.Materials.end()) break;
+        if (!IsMaterialSection(section)) continue;
+        const std::string file = TextureFilePath(
+            folder, load.ini.ReadValue(section, SceneSchema::Soubor.name, SceneSchema::Soubor.def));
+        if (load.ini.ReadInt(section, SceneSchema::ID.name, 0) != material->ID ||
+            file != material->FileName)
             continue;
         names.push_back(section);
         ++material;
     }
-    names.resize(scene.Materials.size());
+    names.resize(load.scene.Materials.size());
     return names;
 }
 
 std::unordered_map<const TMaterial*, MaterialLook> MaterialLooks(const SceneLoad& load,
-                                                                 const IniFile& ini) {
-    const std::vector<std::string> sections = MaterialSectionNames(ini, load.scene);
+                                                                 const std::string& path) {
+    const std::vector<std::string> sections = MaterialSectionNames(load, path);
     std::unordered_map<const TMaterial*, MaterialLook> looks;
     std::size_t index = 0;
     for (const TMaterial& material : load.scene.Materials) {
@@ -500,7 +501,7 @@ int RunMap(char* argv0, std::span<char* const> args) {
     QGuiApplication application(qtArgc, qtArgv);
 
     const PlanBounds bounds = SceneBounds(load.scene);
-    Plan plan{load.scene, MaterialLooks(load, IniFile::Load(request.scenePath)),
+    Plan plan{load.scene, MaterialLooks(load, request.scenePath),
               LayOutPlan(bounds, request.size, LegendHeight(load.scene.Materials.size()))};
     plan.gridStep = NiceStep(MinGridPixels / plan.layout.frame.pixelsPerUnit);
 
