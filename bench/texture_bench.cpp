@@ -5,10 +5,20 @@
 // same file to /dev/null, alternating in the same run, wall-clock time. The bar: ours at most
 // 1.2 times djpeg; the ratio is printed at the end.
 //
-// TextureFromFile/* is the whole load with a GL context (Mesa under Xvfb): file, decode,
-// base level, for a 2048 x 2048 JPEG and a 1000 x 600 BMP; Decode/* and Mipmaps/*
-// split it into its two steps. Run under xvfb-run; without a display the GL cases are
-// skipped.
+// TextureScene/Batch: the textures of a scene of 24 JPEGs of 1024 x 1024 and 8 BMPs of
+// 512 x 512, loaded three ways in turn in each iteration, so that machine load hits all alike:
+// decoding alone, one file after another (no GL); the opening's batch (files read, decoded and
+// scaled on worker threads, then one upload each); and the old way, each file decoded and then
+// given a full mipmap chain by gluBuild2DMipmaps. The bars: the batch at most 0.8 times the
+// decoding alone and at most 0.3 times the old way; the ratios are printed at the end. The
+// textures are deleted after each way, so every iteration makes them anew.
+//
+// TextureFromFile/* is one texture loaded with a GL context (Mesa under Xvfb): file, decode,
+// base level, for a 2048 x 2048 JPEG and a 1000 x 600 BMP; Decode/* and Upload/* split it
+// into its two steps. Run under xvfb-run; without a display the GL cases are skipped.
+//
+// `bench_texture_bench --write-scene DIR` writes the texture-heavy scene (scene.tvk, its
+// textures and a box per material) into DIR and exits, for `tarvik-scene bench`.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -20,12 +30,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
 #include "platform/GLBinding.h"
 #include "support/TestSupport.h"
 #include "textures/TextureDecode.h"
+#include "textures/GluReference.h"
+#include "textures/TextureBatch.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
 
@@ -160,7 +175,7 @@ void DecodeCase(benchmark::State& state, const std::string& file) {
     }
 }
 
-void MipmapsCase(benchmark::State& state, const std::string& file) {
+void UploadCase(benchmark::State& state, const std::string& file) {
     if (!Window || !Window->ready) {
         state.SkipWithError("no GL context");
         return;
@@ -175,9 +190,119 @@ void MipmapsCase(benchmark::State& state, const std::string& file) {
     }
 }
 
+// The texture-heavy scene: 24 JPEGs of 1024 x 1024 and 8 BMPs of 512 x 512 (about 15 MB of
+// files), each its own material with a box.
+std::vector<std::string> WriteTextureScene(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> files;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+        files.push_back(folder + "/" + name);
+    };
+    for (int i = 0; i < 24; ++i) {
+        const Picture shifted = [i](int x, int y) { return PhotoLike(x + 37 * i, y); };
+        write("photo" + std::to_string(i) + ".jpg",
+              WriteJpeg({.width = 1024, .height = 1024, .quality = 90}, shifted));
+    }
+    for (int i = 0; i < 8; ++i) {
+        const Picture shifted = [i](int x, int y) { return PhotoLike(x, y + 53 * i); };
+        write("wall" + std::to_string(i) + ".bmp", WriteBmp({.width = 512, .height = 512}, shifted));
+    }
+    std::string scene = "[Globals]\nStart=0 0.15 8\nTexturyDir=" + folder + "/\n";
+    std::string objects = "[Objekty]\noFloor=1 -40 0 -40 40 0 -40 40 0 40 -40 0 40\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string id = std::to_string(i + 1);
+        scene += "[m" + id + "]\nID=" + id + "\nSoubor=" +
+                 std::filesystem::path(files[i]).filename().string() + "\n";
+        objects += "k" + id + "=" + id + " " + std::to_string(int(i % 8) * 3 - 12) + " 0 " +
+                   std::to_string(-3 * int(i / 8)) + " 1 1 1 1 1 1 1 1 1\n";
+    }
+    std::ofstream(folder + "/scene.tvk") << scene << objects;
+    return files;
+}
+
+const std::vector<std::string>& SceneFiles() {
+    static const ScopedTempDir dir;
+    static const std::vector<std::string> files = WriteTextureScene(dir.folder() + "scene");
+    return files;
+}
+
+struct SceneTimings {
+    Timing decode, batch, glu;
+};
+SceneTimings LastScene;
+
+void DeleteTextures(std::vector<uint32_t>& names) {
+    glDeleteTextures(GLsizei(names.size()), names.data());
+    names.assign(names.size(), 0);
+}
+
+void TextureSceneBatch(benchmark::State& state) {
+    if (!Window || !Window->ready) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const std::vector<std::string>& files = SceneFiles();
+    std::vector<uint32_t> names(files.size(), 0);
+    SceneTimings timings;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const std::string& file : files) {
+            const TextureDecode decoded = DecodeTextureFile(file);
+            if (!decoded.image) state.SkipWithError("decoding failed");
+            benchmark::DoNotOptimize(decoded.image->pixels.data());
+        }
+        timings.decode.Add(Since(start));
+
+        start = std::chrono::steady_clock::now();
+        {
+            TextureBatch batch;
+            for (std::size_t i = 0; i < files.size(); ++i) batch.Add(files[i], names[i]);
+            batch.Finish();
+        }
+        glFinish();
+        timings.batch.Add(Since(start));
+        if (std::count(names.begin(), names.end(), 0u) != 0) state.SkipWithError("no texture");
+        DeleteTextures(names);
+
+        start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const TextureDecode decoded = DecodeTextureFile(files[i]);
+            names[i] = GluMipmappedTexture(*decoded.image);
+        }
+        glFinish();
+        timings.glu.Add(Since(start));
+        DeleteTextures(names);
+    }
+    if (timings.batch.runs == 0) return;
+    state.counters["decode_ms"] = timings.decode.Mean() * 1e3;
+    state.counters["batch_ms"] = timings.batch.Mean() * 1e3;
+    state.counters["glu_ms"] = timings.glu.Mean() * 1e3;
+    state.counters["batch/decode"] = timings.batch.Mean() / timings.decode.Mean();
+    state.counters["batch/glu"] = timings.batch.Mean() / timings.glu.Mean();
+    LastScene = timings;
+}
+
+void PrintSceneBars() {
+    const SceneTimings& t = LastScene;
+    if (t.batch.runs == 0) return;
+    const double toDecode = t.batch.Mean() / t.decode.Mean(), toGlu = t.batch.Mean() / t.glu.Mean();
+    std::printf(
+        "Texture scene, mean of %d: decoding alone %.1f ms, batch %.1f ms, decode + "
+        "gluBuild2DMipmaps %.1f ms\n  batch / decoding alone %.2f (bar 0.80): %s\n  batch / old "
+        "way %.2f (bar 0.30): %s\n  fastest: %.1f / %.1f / %.1f ms\n",
+        t.batch.runs, t.decode.Mean() * 1e3, t.batch.Mean() * 1e3, t.glu.Mean() * 1e3, toDecode,
+        toDecode <= 0.8 ? "met" : "MISSED", toGlu, toGlu <= 0.3 ? "met" : "MISSED",
+        t.decode.best * 1e3, t.batch.best * 1e3, t.glu.best * 1e3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-scene") == 0) {
+        WriteTextureScene(argv[2]);
+        return 0;
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     GLWindow window;
@@ -197,10 +322,14 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("Decode/") + name).c_str(), DecodeCase, path)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("Mipmaps/") + name).c_str(), MipmapsCase, path)
+        benchmark::RegisterBenchmark((std::string("Upload/") + name).c_str(), UploadCase, path)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("TextureScene/Batch", TextureSceneBatch)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(8);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -212,5 +341,6 @@ int main(int argc, char** argv) {
             LastOurs.Mean() * 1e3, LastDjpeg.Mean() * 1e3, LastOurs.Mean() / LastDjpeg.Mean(),
             LastOurs.best * 1e3, LastDjpeg.best * 1e3, best, best <= 1.2 ? "met" : "MISSED");
     }
+    PrintSceneBars();
     return 0;
 }

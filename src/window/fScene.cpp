@@ -107,6 +107,11 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         if (current) {
             CompileScene(Scene);
             SetupProjection();
+            // The driver prepares each texture and drawing state on its first use: one frame
+            // drawn now, while the splash is up, spares the walk's first frames that work. It is
+            // never shown: the first frame clears it.
+            RenderFrame(walker_, Scene);
+            glFinish();
         }
         ReleaseContext(glContext_.get());
         splash_.reset();

@@ -4,10 +4,13 @@
 // A real window of the given size with the window's pixel format (but no wait for the display's
 // refresh), its fixed GL state, the program's reader, texture loader and display lists. A
 // frame is the window's frame without its pacing or overlay: UpdateMotion, RenderFrame, the
-// swap and a glFinish, so the time covers the drawing itself. Times in milliseconds.
+// swap and a glFinish, so the time covers the drawing itself; the unseen frame the window draws
+// while opening comes first (warmup_ms). Then the scene window itself opens the scene, splash
+// and all, and draws its first frame: opening_ms. Times in milliseconds.
 #include <GL/gl.h>
 
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QWindow>
@@ -21,9 +24,10 @@
 #include "platform/GLBinding.h"
 #include "platform/Messages.h"
 #include "scene/SceneReader.h"
-#include "textures/Textures.h"
+#include "textures/TextureBatch.h"
 #include "window/GLBackend.h"
 #include "window/SceneSettings.h"
+#include "window/fScene.h"
 
 namespace {
 
@@ -51,6 +55,27 @@ bool WaitForExposure(QWindow& window) {
     return window.isExposed();
 }
 
+// From the start of an opening to its first frame on screen, as the scene window does both:
+// splash, context, reading, textures, display lists, then one frame with its overlay, swapped
+// and finished. Negative when the window never showed.
+double OpeningMs(const std::string& path, WindowSize size) {
+    QElapsedTimer clock;
+    clock.start();
+    TFixedSceneSettings settings;
+    settings.windowWidth = size.width;
+    settings.windowHeight = size.height;
+    TfrmScena form(nullptr, settings);
+    form.PrepareScene(path);
+    form.show();
+    if (!WaitForExposure(form)) return -1;
+    form.FormPaint();
+    if (MakeCurrent(form.GLContext(), form)) {
+        glFinish();
+        ReleaseContext(form.GLContext());
+    }
+    return Milliseconds(clock.nsecsElapsed());
+}
+
 }  // namespace
 
 int RunBench(char* argv0, std::span<char* const> args) {
@@ -66,7 +91,7 @@ int RunBench(char* argv0, std::span<char* const> args) {
 
     int qtArgc = 1;
     char* qtArgv[] = {argv0, nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
+    QApplication application(qtArgc, qtArgv);  // the scene window's splash is a widget
 
     QWindow window;
     window.setFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -82,19 +107,18 @@ int RunBench(char* argv0, std::span<char* const> args) {
     }
     SetFixedGLState();
 
-    // The reader's time is the load's time less the texture loader's.
+    // The textures are decoded while the file is read and made after it: the reader's time
+    // runs to the end of the reading, the textures' from there to the last texture made.
     QElapsedTimer clock;
-    int64_t textureNs = 0;
-    const TextureLoader timedLoader = [&](const std::string& fileName, uint32_t& texture) {
-        QElapsedTimer textureClock;
-        textureClock.start();
-        TextureFromFile(fileName, texture);
-        textureNs += textureClock.nsecsElapsed();
-    };
+    int64_t readNs = 0;
     TScene scene;
     clock.start();
     try {
-        LoadScene(scene, path, timedLoader);
+        TextureBatch textures;
+        textures.Load([&](const TextureLoader& loader) {
+            LoadScene(scene, path, loader);
+            readNs = clock.nsecsElapsed();
+        });
     } catch (const std::exception& failure) {
         ShowErrorReport(failure.what());
         return 1;
@@ -111,6 +135,12 @@ int RunBench(char* argv0, std::span<char* const> args) {
     const QSize client = DevicePixels(window);
     SetProjection(client.width(), client.height());
 
+    // The frame the scene window draws unseen while its splash is up (see TfrmScena).
+    clock.restart();
+    RenderFrame(walker, scene);
+    glFinish();
+    const int64_t warmUpNs = clock.nsecsElapsed();
+
     std::vector<double> frameMs;
     frameMs.reserve(std::size_t(frames));
     for (int i = 0; i < frames; ++i) {
@@ -125,10 +155,17 @@ int RunBench(char* argv0, std::span<char* const> args) {
     ReleaseContext(context.get());
 
     std::sort(frameMs.begin(), frameMs.end());
-    Print("read_ms", Milliseconds(loadNs - textureNs));
-    Print("textures_ms", Milliseconds(textureNs));
+    Print("read_ms", Milliseconds(readNs));
+    Print("textures_ms", Milliseconds(loadNs - readNs));
     Print("compile_ms", Milliseconds(compileNs));
+    Print("warmup_ms", Milliseconds(warmUpNs));
     Print("frame_ms_median", Percentile(frameMs, 0.5));
     Print("frame_ms_p95", Percentile(frameMs, 0.95));
+    try {
+        Print("opening_ms", OpeningMs(path, size));
+    } catch (const std::exception& failure) {
+        ShowErrorReport(failure.what());
+        return 1;
+    }
     return 0;
 }
