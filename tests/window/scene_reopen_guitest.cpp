@@ -24,11 +24,10 @@
 namespace {
 
 constexpr int Openings = 200;
-// The first openings warm up the GL driver and the allocator: about 7 MB under Mesa's software
-// renderer on a quiet machine, but 27 MB has been seen on a busy one. After those, a healthy
-// run stays flat: the bound that finds a leak is the one from the 50th opening on.
+// The first openings warm up the GL driver and the allocator (about 7 MB under Mesa's
+// software renderer); after those, a healthy run stays flat.
 constexpr int WarmOpenings = 50;
-constexpr long AllowedGrowthKb = 40 * 1024;
+constexpr long AllowedGrowthKb = 16 * 1024;
 constexpr long AllowedGrowthWhenWarmKb = 4 * 1024;
 
 // The peak resident memory of this process so far (VmHWM), in kB.
