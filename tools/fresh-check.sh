@@ -303,6 +303,14 @@ program_in_root() {
   return 1
 }
 
+# A display number from 99 that no X server holds: the roots share this machine's abstract
+# sockets, where X clients look first, but not its /tmp, where xvfb-run -a looks.
+free_display() {
+  local display=99
+  while grep -q "@/tmp/.X11-unix/X$display\$" /proc/net/unix; do display=$((display + 1)); done
+  echo "$display"
+}
+
 # Runs a command in a root that must start the program and keep it up; ends it afterwards.
 check_program_stays_up() {
   local root=$1 deadline=$2 command=$3 pid=""
@@ -375,7 +383,7 @@ phase_install() {
     "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth" ||
     fail "cannot install a virtual display"
   check_program_stays_up "$root" "$StepDeadlineSeconds" \
-    'cd /root && xvfb-run -a -s "-screen 0 1280x1024x24" tarvik'
+    "cd /root && xvfb-run -a -n $(free_display) -s '-screen 0 1280x1024x24' tarvik"
   # shellcheck disable=SC2016 # expanded in the root
   run_in_root "$root" "$StepDeadlineSeconds" \
     'tarvik-scene check /opt/tarvik/scene.tvk | tee /root/check.txt

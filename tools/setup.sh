@@ -57,8 +57,17 @@ else
 fi
 
 # Without a display, run under a virtual one.
+# xvfb-run -a skips the display numbers whose lock files it sees in /tmp. An X server started
+# from another root (a chroot with a /tmp of its own) shows only as its abstract socket, which
+# clients try first: the search starts past those, or our clients would reach that server.
 on_display=()
-[ -n "${DISPLAY:-}" ] || on_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+if [ -z "${DISPLAY:-}" ]; then
+  display=99
+  while grep -q "@/tmp/.X11-unix/X$display\$" /proc/net/unix 2>/dev/null; do
+    display=$((display + 1))
+  done
+  on_display=(xvfb-run -a -n "$display" -s "-screen 0 1280x1024x24")
+fi
 
 if [ "$mode" = run ]; then
   exec "${on_display[@]}" ./build/tarvik

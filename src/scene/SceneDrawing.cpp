@@ -49,6 +49,15 @@ void CompileScene(TScene& scene) {
     for (TMaterial& material : scene.Materials) CompileMaterial(scene, material);
 }
 
+void DeleteSceneObjects(TScene& scene) {
+    for (TMaterial& material : scene.Materials) {
+        if (material.DisplayList != 0) glDeleteLists(material.DisplayList, 1);
+        if (material.Texture != 0) glDeleteTextures(1, &material.Texture);
+        material.DisplayList = 0;
+        material.Texture = 0;
+    }
+}
+
 void DrawScene(const TScene& scene) {
     glPushMatrix();
     for (const TMaterial& material : scene.Materials) {

@@ -1,7 +1,8 @@
 // Drawing a scene with OpenGL 1.1: one display list per material, and the frame from the
 // walker's eye.
 //
-// Owns the display lists (they end with the rendering context, never one by one). Does not make
+// Owns the display lists: they end with the rendering context, or all at once with their scene
+// when a reload replaces it in a living context (DeleteSceneObjects). Does not make
 // the context current, set the fixed state or the projection (window/GLBackend does), load
 // textures or swap buffers. Every function but WallTexCoords needs a context current. TZed is
 // the scene model's wall ("zeď"); UhelX and UhelY are the walker's pitch and yaw ("úhel").
@@ -36,6 +37,10 @@ void CompileScene(TScene& scene);
 // Binds each material's texture and plays its list; transparent materials are blended in list
 // order, not sorted by distance. Leaves the model-view matrix as it found it.
 void DrawScene(const TScene& scene);
+
+// Deletes the display lists and textures of a scene that leaves a living context, and clears
+// their names in the model. Without it they end with the context.
+void DeleteSceneObjects(TScene& scene);
 
 // Clears, sets the model-view transform from the walker's position, angles and eye height, and
 // draws.

@@ -111,6 +111,10 @@ TWalker WalkerAtStart(const TScene& scene, double fallStep) {
     return walker;
 }
 
+void CarryWalkerOver(TWalker& walker, const TScene& from, const TScene& to) {
+    walker.EyeHeight = walker.EyeHeight == from.StandHeight ? to.StandHeight : to.CrouchHeight;
+}
+
 TVertex FeetOf(const TWalker& walker) {
     return {-walker.PosX, -walker.PosY, -walker.PosZ};
 }

@@ -42,12 +42,18 @@ struct TWalker {
     // The vertical displacement of the next frame, positive down. It outlives a walk: the
     // program starts with 0 and a new scene does not reset it (see WalkerAtStart).
     double FallStep = 0;
+
+    bool operator==(const TWalker&) const = default;
 };
 
 // The walker as a walk begins: feet at the scene's start, its start angles, standing with
 // the scene's standing eye height, no key held, VSpeed 0; fallStep is the one the last walk
 // left (0 at program start).
 TWalker WalkerAtStart(const TScene& scene, double fallStep);
+
+// The walker of a scene replaced under him (a reload): he keeps his place, angles, speed,
+// held keys and fall step, and his eye takes the new scene's height for his posture.
+void CarryWalkerOver(TWalker& walker, const TScene& from, const TScene& to);
 
 // The world position of the feet, and putting them there (nothing else changes).
 TVertex FeetOf(const TWalker& walker);

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/GLBinding.h"
 #include "platform/KeyCodes.h"
+#include "platform/Paths.h"
 #include "scene/SceneReader.h"
 #include "scene/uScena.h"
 #include "textures/TextureBatch.h"
@@ -30,6 +32,24 @@ double CarriedFallStep = 0;
 
 // The modal result of a form closed by its close command.
 constexpr int ModalResultCancel = 2;
+
+// Reads the scene file into the model, making its textures in the current context: the one
+// place where the window loads a scene, for the opening and a reload alike.
+// Texture files are decoded on worker threads while the reader goes on; the textures are made
+// here, in material order, once the reader is through.
+void ReadScene(TScene& scene, const std::string& fileName) {
+    TextureBatch textures;
+    textures.Load([&](const TextureLoader& loader) { LoadScene(scene, fileName, loader); });
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
 
 }  // namespace
 
@@ -80,8 +100,7 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         const bool current = MakeCurrent(glContext_.get(), *this);
         if (current) SetFixedGLState();
 
-        TextureBatch textures;
-        textures.Load([&](const TextureLoader& loader) { LoadScene(Scene, fileName, loader); });
+        ReadScene(Scene, fileName);
 
         walker_ = WalkerAtStart(Scene, walker_.FallStep);
 
@@ -121,6 +140,38 @@ int TfrmScena::ShowModal() {
     return ModalResultCancel;
 }
 
+TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
+    QElapsedTimer clock;
+    clock.start();
+    TReloadOutcome outcome;
+    const bool current = MakeCurrent(glContext_.get(), *this);
+    TScene fresh;
+    try {
+        if (!FileExists(fileName)) throw AppError(fileName + ": no such file");
+        ReadScene(fresh, fileName);
+    } catch (const std::exception& failure) {
+        DeleteSceneObjects(fresh);  // the textures made before the failure
+        ReleaseContext(glContext_.get());
+        outcome.error = failure.what();
+        ShowLoadProblem(*outcome.error);
+        return outcome;
+    }
+    DeleteSceneObjects(Scene);
+    CarryWalkerOver(walker_, Scene, fresh);
+    Scene = std::move(fresh);  // the records keep their addresses: walls still find materials
+    if (current) CompileScene(Scene);
+    ReleaseContext(glContext_.get());
+    loadProblem_.clear();
+    outcome.loadMs = double(clock.nsecsElapsed()) / 1e6;
+    outcome.materials = Scene.Materials.size();
+    outcome.walls = Scene.Walls.size();
+    return outcome;
+}
+
+void TfrmScena::ShowLoadProblem(const std::string& text) {
+    loadProblem_ = SplitLines(text);
+}
+
 void TfrmScena::SetupPixelFormat() {
     if (!::SetPixelFormat(*this, ScenePixelFormat()))
         throw AppError("Chyba při nastavení PFD. (fScene, line 178)");
@@ -132,6 +183,10 @@ void TfrmScena::SetupProjection() {
 }
 
 void TfrmScena::DrawOverlay() {
+    if (!loadProblem_.empty()) {
+        overlay_.Draw(loadProblem_, devicePixelRatio(), DevicePixels(*this));
+        return;
+    }
     if (!settings_.ShowPosition()) return;
     const auto lines = OverlayLines(walker_);
     overlay_.Draw(lines, devicePixelRatio(), DevicePixels(*this));

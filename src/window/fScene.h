@@ -14,9 +14,12 @@
 
 #include <QTimer>
 #include <QWindow>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "scene/Walker.h"
 #include "window/FramePacer.h"
@@ -29,8 +32,18 @@ class QOpenGLContext;
 class QWidget;
 class TfrmPracuji;
 
+// What a reload made of the file, for the caller to report.
+struct TReloadOutcome {
+    std::optional<std::string> error;  // the reader's message; the last good scene stays
+    double loadMs = 0;                 // reading, textures and display lists
+    std::size_t materials = 0, walls = 0;
+};
+
 class TfrmScena : public QWindow {
   public:
+    // owner is the form the window belongs to, or null for a window of its own (a viewer
+    // without the menu); the settings, the form's or plain TFixedSceneSettings, must outlive
+    // the window.
     TfrmScena(QWidget* owner, const TSceneSettings& settings);
     ~TfrmScena() override;  // FormDestroy: the context goes, and the scene's GL objects with it
 
@@ -42,6 +55,16 @@ class TfrmScena : public QWindow {
     // Tests and benchmarks use the first to show the window without a modal run.
     void PrepareScene(const std::string& fileName);
     int ShowModal();
+
+    // Reads the file again into a fresh model and, when it loads, puts it in place of the
+    // scene: new textures and display lists, the old scene's deleted, the walker where he was
+    // (CarryWalkerOver). When it does not load, the last good scene stays on screen and the
+    // message is shown where the position overlay stands until a load succeeds. Between frames,
+    // on a window whose scene is open.
+    TReloadOutcome ReloadScene(const std::string& fileName);
+    // Shows text (lines split at "\n") where the position overlay stands, in its place, until
+    // the next good load: how a caller words a failed reload in its own terms.
+    void ShowLoadProblem(const std::string& text);
 
     // One frame: motion, drawing, overlay, swap.
     void FormPaint();
@@ -90,4 +113,5 @@ class TfrmScena : public QWindow {
     bool cursorHidden_ = false;
 
     TOverlay overlay_;
+    std::vector<std::string> loadProblem_;  // shown instead of the position while not empty
 };

@@ -84,6 +84,25 @@ TEST_F(WalkerMotion, AWalkBeginsAtTheStartStandingWithTheFallStepItIsGiven) {
     EXPECT_NEAR(FeetOf(walker).y, 2.1, 1e-12);
 }
 
+TEST_F(WalkerMotion, ASceneReplacedUnderTheWalkerGivesHimItsEyeHeightsOnly) {
+    TScene fresh;
+    fresh.StandHeight = 1.7;
+    fresh.CrouchHeight = 0.5;
+    fresh.StartPos = {9, 9, 9};
+    for (const bool crouched : {false, true}) {
+        walker = WalkerAtStart(scene, 0.02);
+        PlaceFeet(1, 2, 3);
+        walker.VSpeed = 0.002;
+        walker.EyeHeight = crouched ? scene.CrouchHeight : scene.StandHeight;
+        walker.KeyFlags = crouched ? KeyCrouch : 0;
+        TWalker carried = walker;
+        CarryWalkerOver(carried, scene, fresh);
+        EXPECT_EQ(carried.EyeHeight, crouched ? 0.5 : 1.7);
+        carried.EyeHeight = walker.EyeHeight;
+        EXPECT_TRUE(carried == walker) << "nothing else changes";
+    }
+}
+
 TEST_F(WalkerMotion, LandingRestsJustAboveTheMarginFromAnyHeight) {
     AddFloor(0, -5, 5, -5, 5, solid);
     for (double height : {0.5, 3.0, 1000.0}) {

@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "scene/SceneDrawing.h"
 #include "scene/SceneReader.h"
+#include "scene/Walker.h"
 #include "scene/uScena.h"
 #include "support/GLTestWindow.h"
 #include "support/TestSupport.h"
@@ -224,6 +225,7 @@ std::vector<uint8_t> DemoFrame(const std::function<void(const SceneRead&)>& load
     SetFixedGLState();
     CompileScene(scene);
     SetProjection(size, size);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     RenderFrame(WalkerAtStart(scene, 0), scene);
     glFinish();
     std::vector<uint8_t> frame(std::size_t(size * size * 4));

@@ -20,17 +20,17 @@ std::string KnownScene(const ScopedTempDir& dir) {
     dir.Write("floor.bmp", BmpFile(2, 2, {0xC80000, 0x0000C8, 0xC80000, 0x0000C8}));
     dir.Write("blue.bmp", BmpFile(1, 1, {0x0000FF}));
     dir.Write("green.bmp", BmpFile(1, 1, {0x00FF00}));
-    return dir.Write("known.tvk", "[Globals]\nStart=-2 0.15 0\nNatoceni=0 90\nTexturyDir=" +
-                                      dir.folder() +
-                                      "\n[mFloor]\nID=1\nSoubor=floor.bmp\n"
-                                      "[mBlue]\nID=2\nSoubor=blue.bmp\n"
-                                      "[mGreen]\nID=3\nSoubor=green.bmp\nPruchozi=1\n"
-                                      "[Objekty]\n"
-                                      "oLow=1 -4 0 -3  0 0 -3  0 0 3  -4 0 3\n"
-                                      "oHigh=1 0 2 -3  4 2 -3  4 2 3  0 2 3\n"
-                                      "oBlue=2 -3 0 -5  3 0 -5  3 2 -5  -3 2 -5\n"
-                                      "oGreen=3 5 0 -3  5 0 3  5 2 3  5 2 -3\n"
-                                      "oLost=9 -3 0 5  3 0 5  3 2 5  -3 2 5\n");
+    return dir.Write("known.tvk",
+                     "[Globals]\nStart=-2 0.15 0\nNatoceni=0 90\nTexturyDir=" + dir.folder() +
+                         "\n[mFloor]\nID=1\nSoubor=floor.bmp\n"
+                         "[mBlue]\nID=2\nSoubor=blue.bmp\n"
+                         "[mGreen]\nID=3\nSoubor=green.bmp\nPruchozi=1\n"
+                         "[Objekty]\n"
+                         "oLow=1 -4 0 -3  0 0 -3  0 0 3  -4 0 3\n"
+                         "oHigh=1 0 2 -3  4 2 -3  4 2 3  0 2 3\n"
+                         "oBlue=2 -3 0 -5  3 0 -5  3 2 -5  -3 2 -5\n"
+                         "oGreen=3 5 0 -3  5 0 3  5 2 3  5 2 -3\n"
+                         "oLost=9 -3 0 5  3 0 5  3 2 5  -3 2 5\n");
 }
 
 struct MapPicture {
@@ -67,7 +67,8 @@ MapPicture Map(const ScopedTempDir& dir, std::vector<std::string> options = {}) 
     const ToolResult result = RunMap(dir, "plan.png", options);
     EXPECT_EQ(result.status, 0) << result.err;
     // "...: WxH px, S px per scene unit, x 0 z 0 at (X, Y)"
-    const QRegularExpression line(R"(([\d.]+) px per scene unit, x 0 z 0 at \(([-\d.]+), ([-\d.]+)\))");
+    const QRegularExpression line(
+        R"(([\d.]+) px per scene unit, x 0 z 0 at \(([-\d.]+), ([-\d.]+)\))");
     const auto match = line.match(QString::fromStdString(result.out));
     EXPECT_TRUE(match.hasMatch()) << result.out;
     return {QImage(QString::fromStdString(dir.folder() + "plan.png")), match.captured(1).toDouble(),

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/Cursor.h"
@@ -56,6 +57,18 @@ std::string WriteTexturedScene(const ScopedTempDir& dir) {
                                       "k2=3 2 0 2 1 1 1 1 1 1 1 1 1\n");
 }
 
+// Runs act once the window is exposed, polling every 5 ms, so that its frames are drawn for
+// real however loaded the machine is.
+void WhenExposed(TfrmScena& form, std::function<void()> act) {
+    QTimer::singleShot(5, &form, [&form, act] {
+        if (form.isExposed()) {
+            act();
+        } else {
+            WhenExposed(form, act);
+        }
+    });
+}
+
 }  // namespace
 
 TEST(SceneReopen, TwoHundredOpeningsLeaveNoContextCursorOrMemoryBehind) {
@@ -75,20 +88,21 @@ TEST(SceneReopen, TwoHundredOpeningsLeaveNoContextCursorOrMemoryBehind) {
         if (opening == 2) threadsAfterFirst = ThreadCount();
         TfrmScena form(nullptr, settings);
         // A few frames of walking, then Esc or the close command, in turns.
-        QTimer::singleShot(40, &form, [&form, opening] {
+        WhenExposed(form, [&form, opening] {
             form.FormKeyDown(VK_NUMPAD5);
             form.FormMouseMove(form.x() + 300, form.y() + 190);
-            QTimer::singleShot(30, &form, [&form, opening] {
-                form.FormKeyUp(VK_NUMPAD5);
-                if (opening % 2) {
-                    QTest::keyClick(&form, Qt::Key_Escape);
-                } else {
-                    form.close();
-                }
-            });
+            for (int frame = 0; frame < 3; ++frame) form.FormPaint();
+            form.FormKeyUp(VK_NUMPAD5);
+            if (opening % 2) {
+                QTest::keyClick(&form, Qt::Key_Escape);
+            } else {
+                form.close();
+            }
         });
-        QTimer::singleShot(10000, &form, [&form] {
-            if (form.isVisible()) form.close();  // a failing run must not hang
+        QTimer::singleShot(60000, &form, [&form] {
+            if (!form.isVisible()) return;
+            ADD_FAILURE() << "the walk was still open";  // a failing run must not hang
+            form.close();
         });
         form.OpenScene(path);
         ASSERT_FALSE(form.isVisible()) << "opening " << opening;

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "Check.h"
 #include "Commands.h"
 #include "Json.h"
 #include "Options.h"
@@ -43,16 +44,15 @@ struct Place {
 // is in the file).
 class Warnings {
   public:
-    Warnings(std::string path, const IniFile& ini) : path_(std::move(path)), ini_(ini) {}
+    Warnings(std::string path, const IniFile& ini, SceneFindings& findings)
+        : path_(std::move(path)), ini_(ini), findings_(findings) {}
 
     void Add(const Place& place, const std::string& text) {
-        std::cout << Line(place, "warning", text) << '\n';
-        ++count_;
+        findings_.warnings.push_back(Line(place, "warning", text));
     }
     void Fail(const std::optional<Place>& place, const std::string& text) {
-        std::cout << (place ? Line(*place, "error", text) : path_ + ": error: " + text) << '\n';
+        findings_.loadFailure = place ? Line(*place, "error", text) : path_ + ": error: " + text;
     }
-    int Count() const { return count_; }
 
   private:
     std::string Line(const Place& place, std::string_view kind, const std::string& text) const {
@@ -67,7 +67,7 @@ class Warnings {
 
     std::string path_;
     const IniFile& ini_;
-    int count_ = 0;
+    SceneFindings& findings_;
 };
 
 // A length worked out from the file's numbers, without the last digits of rounding.
@@ -347,10 +347,11 @@ void CheckStartPosition(const TScene& scene, Warnings& warnings) {
                                 ": its sides and top stop the walker, who can never leave it");
     }
     const StartReport report = CheckStart(scene, TrialKeySpeed);
-    const auto ceiling = LowCeilingAboveStart(scene);
     if (!report.settled) {
         warnings.Add(place, "no floor under " + where + ": the walker falls without end");
-    } else if (ceiling) {
+    } else if (report.canMove) {
+        return;
+    } else if (const auto ceiling = LowCeilingAboveStart(scene)) {
         const bool crouching = ceiling->height > scene.CrouchHeight;
         warnings.Add(
             place, "a ceiling, " + Other(scene.Walls[ceiling->wall]) + ", lies " +
@@ -359,18 +360,29 @@ void CheckStartPosition(const TScene& scene, Warnings& warnings) {
                        (crouching ? ": the walker must crouch before he can move"
                                   : " and the crouching one " + ShortestNumber(scene.CrouchHeight) +
                                         ": the walker can never move"));
-    } else if (!report.canMove) {
+    } else {
         warnings.Add(place, "the walker cannot move from " + where +
                                 ": every step is taken back (a floor lies at most 0.1 below "
                                 "his feet, or between his feet and his head)");
     }
 }
 
-// The findings of one file; false when it is missing or fails to load.
-bool CheckFile(const std::string& path, int& count) {
+// The findings of one file, printed; false when it is missing or fails to load.
+bool CheckFile(const std::string& path, std::size_t& count) {
     if (ReportMissingFile(path.c_str())) return false;
+    const SceneFindings findings = FindSceneProblems(path);
+    if (findings.loadFailure) std::cout << *findings.loadFailure << '\n';
+    for (const std::string& line : findings.warnings) std::cout << line << '\n';
+    count += findings.warnings.size();
+    return !findings.loadFailure;
+}
+
+}  // namespace
+
+SceneFindings FindSceneProblems(const std::string& path) {
     const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
-    Warnings warnings(path, load.ini);
+    SceneFindings findings;
+    Warnings warnings(path, load.ini, findings);
     if (load.error) warnings.Fail(FailedValue(load.ini), "load fails: " + *load.error);
     CheckNames(load.ini, warnings);
     if (!load.error) {
@@ -382,17 +394,14 @@ bool CheckFile(const std::string& path, int& count) {
         CheckFlicker(load.scene, warnings);
         CheckStartPosition(load.scene, warnings);
     }
-    count += warnings.Count();
-    return !load.error;
+    return findings;
 }
-
-}  // namespace
 
 int RunCheck(std::span<char* const> args) {
     Arguments arguments(args);
     const std::vector<std::string> paths = arguments.TakeOperands("FILE");
     arguments.ExpectEnd();
-    int count = 0;
+    std::size_t count = 0;
     bool allLoaded = true;
     for (const std::string& path : paths) allLoaded = CheckFile(path, count) && allLoaded;
     std::cout << count << (count == 1 ? " warning" : " warnings") << '\n';

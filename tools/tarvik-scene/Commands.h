@@ -15,6 +15,8 @@ int RunWalk(std::span<char* const> args);
 int RunBench(char* argv0, std::span<char* const> args);
 // map draws offscreen and needs no display.
 int RunMap(char* argv0, std::span<char* const> args);
+// view opens the scene window and returns when it closes.
+int RunView(char* argv0, std::span<char* const> args);
 
 // The exit status and message for a scene file that does not exist; 0 when it does.
 int ReportMissingFile(const char* path);

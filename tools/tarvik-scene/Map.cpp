@@ -21,17 +21,16 @@
 #include "Commands.h"
 #include "Json.h"
 #include "SceneLoad.h"
-#include "platform/Paths.h"
-#include "scene/SceneReader.h"
+#include "scene/SceneSchema.h"
 
 namespace {
 
-constexpr int Margin = 56;  // around the plan: the coordinates stand here
+constexpr int Margin = 56;        // around the plan: the coordinates stand here
 constexpr int LegendWidth = 300;  // with its own room on the right
-constexpr int LegendGap = 24;  // between the plan's right margin and the legend
+constexpr int LegendGap = 24;     // between the plan's right margin and the legend
 constexpr int RowHeight = 20;
 constexpr int FontPixels = 12;
-constexpr int MinPlanSide = 16;      // a given size must leave this much for the plan
+constexpr int MinPlanSide = 16;       // a given size must leave this much for the plan
 constexpr double MinGridPixels = 48;  // grid lines at least this far apart
 constexpr double WallPenPixels = 3;
 constexpr double StartDotRadius = 5;
@@ -76,27 +75,29 @@ struct MaterialLook {
 };
 
 // The reader adds one material for each material section whose texture file exists, in file
-// order; a section is paired with the next material when its ID and file name agree.
-std::vector<std::string> MaterialSectionNames(const IniFile& ini, const TScene& scene) {
+// order; a section is paired with the next material when its ID and texture file agree.
+std::vector<std::string> MaterialSectionNames(const SceneLoad& load, const std::string& path) {
+    const TTextureFolder folder = TextureFolder(load.ini, path);
     std::vector<std::string> names;
-    auto material = scene.Materials.begin();
-    for (const std::string& section : ini.SectionNames()) {
-        if (material == scene.Materials.end()) break;
-        if (!section.starts_with('m')) continue;
-        const std::string file =
-            ReplaceAll(ini.ReadString(section, "Soubor", "x"), "%e%", ExecutableFolderNoSlash());
-        if (ini.ReadInt(section, "ID", 0) != material->ID || !material->FileName.ends_with(file))
+    auto material = load.scene.Materials.begin();
+    for (const std::string& section : load.ini.SectionNames()) {
+        if (material == load.scene.Materials.end()) break;
+        if (!IsMaterialSection(section)) continue;
+        const std::string file = TextureFilePath(
+            folder, load.ini.ReadValue(section, SceneSchema::Soubor.name, SceneSchema::Soubor.def));
+        if (load.ini.ReadInt(section, SceneSchema::ID.name, 0) != material->ID ||
+            file != material->FileName)
             continue;
         names.push_back(section);
         ++material;
     }
-    names.resize(scene.Materials.size());
+    names.resize(load.scene.Materials.size());
     return names;
 }
 
 std::unordered_map<const TMaterial*, MaterialLook> MaterialLooks(const SceneLoad& load,
-                                                                 const IniFile& ini) {
-    const std::vector<std::string> sections = MaterialSectionNames(ini, load.scene);
+                                                                 const std::string& path) {
+    const std::vector<std::string> sections = MaterialSectionNames(load, path);
     std::unordered_map<const TMaterial*, MaterialLook> looks;
     std::size_t index = 0;
     for (const TMaterial& material : load.scene.Materials) {
@@ -167,9 +168,8 @@ void DrawGrid(QPainter& painter, const Plan& plan, const PlanBounds& bounds) {
         painter.drawText(QPointF(right + 8, baseline), label);
     }
     painter.drawText(QPointF(right + 8, top - 8), "x");
-    painter.drawText(QPointF(left - 8 - metrics.horizontalAdvance("z"),
-                             bottom + 8 + metrics.ascent()),
-                     "z");
+    painter.drawText(
+        QPointF(left - 8 - metrics.horizontalAdvance("z"), bottom + 8 + metrics.ascent()), "z");
 }
 
 QPolygonF Outline(const Plan& plan, const TZed& wall) {
@@ -180,7 +180,9 @@ QPolygonF Outline(const Plan& plan, const TZed& wall) {
 }
 
 QColor MixTowardsWhite(QColor colour, double share) {
-    const auto mix = [share](int channel) { return int(std::lround(channel + (255 - channel) * share)); };
+    const auto mix = [share](int channel) {
+        return int(std::lround(channel + (255 - channel) * share));
+    };
     return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()), colour.alpha());
 }
 
@@ -322,8 +324,8 @@ void DrawMaterialRows(QPainter& painter, const Plan& plan, LegendCursor& row) {
         painter.setBrush(colour);
         painter.drawRect(QRectF(row.left, row.top + 4, 34, RowHeight - 8));
         painter.setBrush(Qt::NoBrush);
-        QString text = look.section.empty() ? QString()
-                                            : "[" + QString::fromStdString(look.section) + "]  ";
+        QString text =
+            look.section.empty() ? QString() : "[" + QString::fromStdString(look.section) + "]  ";
         text += "ID " + QString::number(material.ID);
         if (material.Passable) text += ", passable";
         if (material.Transparent) text += ", transparent";
@@ -451,8 +453,7 @@ PlanBounds SceneBounds(const TScene& scene) {
     return bounds;
 }
 
-PlanLayout LayOutPlan(const PlanBounds& bounds, std::optional<WindowSize> size,
-                      int legendHeight) {
+PlanLayout LayOutPlan(const PlanBounds& bounds, std::optional<WindowSize> size, int legendHeight) {
     const double spanX = bounds.maxX - bounds.minX, spanZ = bounds.maxZ - bounds.minZ;
     const int besidePlan = 2 * Margin + LegendGap + LegendWidth;  // horizontal room taken
     const int room = size ? size->width : DefaultMapSide;
@@ -500,7 +501,7 @@ int RunMap(char* argv0, std::span<char* const> args) {
     QGuiApplication application(qtArgc, qtArgv);
 
     const PlanBounds bounds = SceneBounds(load.scene);
-    Plan plan{load.scene, MaterialLooks(load, IniFile::Load(request.scenePath)),
+    Plan plan{load.scene, MaterialLooks(load, request.scenePath),
               LayOutPlan(bounds, request.size, LegendHeight(load.scene.Materials.size()))};
     plan.gridStep = NiceStep(MinGridPixels / plan.layout.frame.pixelsPerUnit);
 

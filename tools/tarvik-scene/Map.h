@@ -50,5 +50,4 @@ PlanBounds SceneBounds(const TScene& scene);
 // and the legend leave; without one, the page's longer side is DefaultMapSide. Throws
 // UsageError when a given size leaves no room for the plan.
 inline constexpr int DefaultMapSide = 1024;
-PlanLayout LayOutPlan(const PlanBounds& bounds, std::optional<WindowSize> size,
-                      int legendHeight);
+PlanLayout LayOutPlan(const PlanBounds& bounds, std::optional<WindowSize> size, int legendHeight);

@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
+#include <tuple>
+
+#include "Commands.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -77,4 +82,36 @@ WindowSize ParseSize(std::string_view word) {
     if (x == std::string_view::npos) throw UsageError("a size is written WxH, as 640x480");
     return {ParseInteger(word.substr(0, x), 1, MaxSide),
             ParseInteger(word.substr(x + 1), 1, MaxSide)};
+}
+
+int ReportMissingFile(const char* path) {
+    if (FileExists(path)) return 0;
+    std::cerr << "tarvik-scene: " << path << ": no such file\n";
+    return 1;
+}
+
+void ViewPoint::Apply(TWalker& walker) const {
+    if (feet) PlaceFeet(walker, *feet);
+    if (angles) std::tie(walker.UhelX, walker.UhelY) = *angles;
+}
+
+ViewPoint TakeViewPoint(Arguments& arguments) {
+    ViewPoint point;
+    if (const auto feet = arguments.TakeOption("--feet", 3))
+        point.feet =
+            TVertex{ParseNumber((*feet)[0]), ParseNumber((*feet)[1]), ParseNumber((*feet)[2])};
+    if (const auto angles = arguments.TakeOption("--angles", 2))
+        point.angles = {ParseNumber((*angles)[0]), ParseNumber((*angles)[1])};
+    return point;
+}
+
+void TakeWalkerSettings(Arguments& arguments, TFixedSceneSettings& settings) {
+    if (const auto speed = arguments.TakeOption("--keyspeed", 1))
+        settings.keyboardSpeed = ParseInteger((*speed)[0], 1, 40);
+    if (const auto mouse = arguments.TakeOption("--mouse", 4)) {
+        settings.mouseSensitivityX = ParseInteger((*mouse)[0], 0, 40);
+        settings.mouseSensitivityY = ParseInteger((*mouse)[1], 0, 40);
+        settings.invertMouseX = ParseInteger((*mouse)[2], 0, 1) != 0;
+        settings.invertMouseY = ParseInteger((*mouse)[3], 0, 1) != 0;
+    }
 }

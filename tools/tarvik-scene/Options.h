@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "scene/Walker.h"
+#include "window/SceneSettings.h"
+
 class UsageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -50,3 +53,18 @@ double ParseNumber(std::string_view word);
 int ParseInteger(std::string_view word, int min, int max);
 // "WxH", both at least 1 pixel.
 WindowSize ParseSize(std::string_view word);
+
+// "--feet X Y Z" and "--angles PITCH YAW": where the walker stands and looks instead of the
+// scene's start.
+struct ViewPoint {
+    std::optional<TVertex> feet;
+    std::optional<std::pair<double, double>> angles;  // pitch, yaw in degrees
+
+    // The walker moved and turned as asked; what was not asked stays.
+    void Apply(TWalker& walker) const;
+};
+ViewPoint TakeViewPoint(Arguments& arguments);
+
+// "--keyspeed N" and "--mouse SENSX SENSY INVX INVY" into the settings dialog's values they
+// stand for; the values not given stay as they are.
+void TakeWalkerSettings(Arguments& arguments, TFixedSceneSettings& settings);

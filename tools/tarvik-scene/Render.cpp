@@ -11,7 +11,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <iostream>
-#include <tuple>
 
 #include "Commands.h"
 #include "Options.h"
@@ -27,19 +26,14 @@ struct RenderRequest {
     std::string scenePath;
     std::string imagePath;
     WindowSize size;
-    std::optional<TVertex> feet;
-    std::optional<std::pair<double, double>> angles;  // pitch, yaw
+    ViewPoint viewPoint;
 };
 
 RenderRequest ParseRequest(std::span<char* const> args) {
     Arguments arguments(args);
     RenderRequest request;
     if (const auto size = arguments.TakeOption("--size", 1)) request.size = ParseSize((*size)[0]);
-    if (const auto feet = arguments.TakeOption("--feet", 3))
-        request.feet =
-            TVertex{ParseNumber((*feet)[0]), ParseNumber((*feet)[1]), ParseNumber((*feet)[2])};
-    if (const auto angles = arguments.TakeOption("--angles", 2))
-        request.angles = {ParseNumber((*angles)[0]), ParseNumber((*angles)[1])};
+    request.viewPoint = TakeViewPoint(arguments);
     request.scenePath = arguments.TakeOperand("FILE");
     request.imagePath = arguments.TakeOperand("OUT.png");
     arguments.ExpectEnd();
@@ -49,8 +43,7 @@ RenderRequest ParseRequest(std::span<char* const> args) {
 // The walker as a walk begins, moved and turned as the request asks.
 TWalker WalkerFor(const RenderRequest& request, const TScene& scene) {
     TWalker walker = WalkerAtStart(scene, 0);
-    if (request.feet) PlaceFeet(walker, *request.feet);
-    if (request.angles) std::tie(walker.UhelX, walker.UhelY) = *request.angles;
+    request.viewPoint.Apply(walker);
     return walker;
 }
 

@@ -96,14 +96,7 @@ bool RunCommand(WalkState& walk, const std::string& line, int lineNumber) {
 // The walker parameters as the scene window makes them from the settings' values.
 TWalkerParams ParamsFromSettings(Arguments& arguments) {
     TFixedSceneSettings settings;
-    if (const auto speed = arguments.TakeOption("--keyspeed", 1))
-        settings.keyboardSpeed = ParseInteger((*speed)[0], 1, 40);
-    if (const auto mouse = arguments.TakeOption("--mouse", 4)) {
-        settings.mouseSensitivityX = ParseInteger((*mouse)[0], 0, 40);
-        settings.mouseSensitivityY = ParseInteger((*mouse)[1], 0, 40);
-        settings.invertMouseX = ParseInteger((*mouse)[2], 0, 1) != 0;
-        settings.invertMouseY = ParseInteger((*mouse)[3], 0, 1) != 0;
-    }
+    TakeWalkerSettings(arguments, settings);
     return WalkerParamsFrom(settings);
 }
 

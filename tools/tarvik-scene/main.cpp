@@ -11,7 +11,6 @@
 
 #include "Commands.h"
 #include "Options.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -32,6 +31,10 @@ constexpr Command Commands[] = {
      [](char*, std::span<char* const> args) { return RunWalk(args); }},
     {"bench", "bench FILE [--size WxH] [--frames N]", RunBench},
     {"map", "map FILE OUT.png|OUT.svg [--size WxH]", RunMap},
+    {"view",
+     "view FILE [--watch] [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
+     "                    [--keyspeed N] [--mouse SENSX SENSY INVX INVY]",
+     RunView},
 };
 
 constexpr std::string_view UsageNotes =
@@ -55,12 +58,6 @@ const Command* FindCommand(std::string_view name) {
 }
 
 }  // namespace
-
-int ReportMissingFile(const char* path) {
-    if (FileExists(path)) return 0;
-    std::cerr << "tarvik-scene: " << path << ": no such file\n";
-    return 1;
-}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
