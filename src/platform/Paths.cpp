@@ -104,6 +104,7 @@ bool FileExists(std::string_view path) {
     if (path.empty()) {
         return false;
     }
-    std::error_code error;
-    return std::filesystem::is_regular_file(NativePath(path), error);
+    // stat follows a symbolic link to what it names, as opening the file will.
+    struct stat info {};
+    return ::stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

@@ -6,9 +6,11 @@
 //
 // One program-wide instance, Scene, holds the scene being walked; functions take the model
 // they work on, so tests build their own. Materials and walls keep the order in which they
-// were added; a deque keeps every record at a stable address, so walls point at their
-// material. Nothing here draws or loads images: a material's texture is made by the loader
-// passed to AddMaterial, which the scene window provides.
+// were added. Materials live in a deque, which keeps every record at a stable address, so
+// walls point at their material. Nothing points at a wall, so walls live in one vector: the
+// reader reserves it for the whole scene, and a later load reuses its room. Nothing here
+// draws or loads images: a material's texture is made by the loader passed to AddMaterial,
+// which the scene window provides.
 //
 // Units: lengths in scene units (wall corners already multiplied by SceneScale), angles in
 // degrees, speeds per frame.
@@ -18,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TVertex {
     double x = 0, y = 0, z = 0;
@@ -45,7 +48,7 @@ struct TZed {
 
 struct TScene {
     std::deque<TMaterial> Materials;
-    std::deque<TZed> Walls;
+    std::vector<TZed> Walls;
 
     double SceneScale = 1.0;
     double StandHeight = 0.9;  // standing eye above the feet (the walker keeps his own eye height)
