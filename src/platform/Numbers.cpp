@@ -154,8 +154,7 @@ std::optional<double> ConvertExactly(std::string_view token, char separator) {
     const int power = exponent - fractionDigits;
     if (power < -MaxExactPower || power > MaxExactPower) return std::nullopt;
     const double m = static_cast<double>(mantissa);
-    const double value =
-        power >= 0 ? m * ExactPowersOfTen[power] : m / ExactPowersOfTen[-power];
+    const double value = power >= 0 ? m * ExactPowersOfTen[power] : m / ExactPowersOfTen[-power];
     return negative ? -value : value;
 }
 

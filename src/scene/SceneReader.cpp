@@ -7,6 +7,7 @@
 
 #include "platform/Ini.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "scene/SceneSchema.h"
 
 namespace {
@@ -64,7 +65,8 @@ void ReadGlobals(TScene& scene, const IniFile& ini) {
 }
 
 void ReadMaterial(TScene& scene, const IniFile& ini, const std::string& section,
-                  const TTextureFolder& textureFolder, const TextureLoader& loadTexture) {
+                  const TTextureFolder& textureFolder, const FolderFiles& folderFiles,
+                  const TextureLoader& loadTexture) {
     const auto value = [&](const TSchemaKey& key) {
         return ini.ReadValue(section, key.name, key.def);
     };
@@ -79,7 +81,7 @@ void ReadMaterial(TScene& scene, const IniFile& ini, const std::string& section,
     const std::string fileName = TextureFilePath(textureFolder, value(Soubor));
 
     AddMaterial(scene, loadTexture, fileName, id, transparent, tilesPerUnitW, tilesPerUnitH,
-                passable);
+                passable, &folderFiles);
 }
 
 TVertex NextVertex(NumberList& numbers) {
@@ -187,9 +189,16 @@ void ReadScene(TScene& scene, const IniFile& ini, std::string_view path,
     const TTextureFolder textureFolder = TextureFolder(ini, path);
 
     // The kind tests are case-sensitive although the lookups are not: "Mzed" is no material.
-    for (const std::string& section : ini.SectionNames()) {
+    const std::vector<std::string> sections = ini.SectionNames();
+    const auto materialCount = static_cast<std::size_t>(std::count_if(
+        sections.begin(), sections.end(), [](const auto& s) { return IsMaterialSection(s); }));
+    // One listing of the texture folder instead of a stat per material, when it is not much
+    // larger than the materials are many.
+    const FolderFiles folderFiles(materialCount > 1 ? ResolvedTextureFolder(textureFolder) : "",
+                                  8 * materialCount);
+    for (const std::string& section : sections) {
         if (IsMaterialSection(section)) {
-            ReadMaterial(scene, ini, section, textureFolder, loadTexture);
+            ReadMaterial(scene, ini, section, textureFolder, folderFiles, loadTexture);
         }
     }
     const MaterialIndex materials(scene);
@@ -209,8 +218,7 @@ double NextNumber(std::string& text) {
     return TokenValue(taken, DecimalSeparator());
 }
 
-NumberList::NumberList(std::string text)
-    : owned_(std::move(text)), separator_(DecimalSeparator()) {
+NumberList::NumberList(std::string text) : owned_(std::move(text)), separator_(DecimalSeparator()) {
     // NextNumber replaces every "." on each call; once is the same, as none are left after it.
     UseLocaleSeparator(owned_);
 }

@@ -66,12 +66,16 @@ extern TScene Scene;
 // into the second argument when it made one, and reports its own failures.
 using TextureLoader = std::function<void(const std::string& fileName, uint32_t& texture)>;
 
+class FolderFiles;
+
 // Appends a material, then loads its texture into it. Returns false, adding nothing, when no
 // regular file exists under fileName, or when the record cannot be allocated (then reported in
 // an "Out of memory" box). A texture that cannot be made leaves the material with Texture 0.
+// A reader of many materials passes a listing of their folder, which answers the existence
+// check as asking the file itself would, only sooner.
 bool AddMaterial(TScene& scene, const TextureLoader& loadTexture, const std::string& fileName,
                  int32_t id, bool transparent, double tilesPerUnitW, double tilesPerUnitH,
-                 bool passable);
+                 bool passable, const FolderFiles* folderFiles = nullptr);
 
 // Appends a wall with its corners multiplied by the scene's SceneScale and its Plane
 // classified; a wall that cannot be allocated is reported in an "Out of memory" box and left
