@@ -90,6 +90,74 @@ std::optional<DecimalShape> ReadShape(std::string_view token, char separator) {
     return shape;
 }
 
+// The powers of ten that a double holds exactly: 10^22 = 2^22 * 5^22, and 5^22 < 2^53.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int MaxExactPower = 22;
+constexpr uint64_t MaxExactMantissa = uint64_t{1} << 53;
+
+// The common token of a scene file (a few digits, a separator, now and then a small exponent)
+// converted without from_chars, where that is provably the same double: its digits m form an
+// integer of at most 2^53 and its power of ten p lies within +-22, so m and 10^|p| are exact
+// doubles and the one multiplication or division that joins them rounds the exact decimal value
+// correctly, as from_chars does. The shape is read exactly as ReadShape reads it. nullopt asks
+// the full conversion, which also tells a malformed token.
+std::optional<double> ConvertExactly(std::string_view token, char separator) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    uint64_t mantissa = 0;
+    int significant = 0;  // digits in mantissa, from the first non-zero one
+    int fractionDigits = 0;
+    bool seenSeparator = false;
+    bool seenDigit = false;
+    for (; i < token.size(); ++i) {
+        const char c = token[i];
+        if (IsDigit(c)) {
+            seenDigit = true;
+            if (mantissa != 0 || c != '0') {
+                // 19 digits stay below 2^64; more cannot be exact here anyway.
+                if (++significant > 19) return std::nullopt;
+                mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            }
+            fractionDigits += seenSeparator ? 1 : 0;
+        } else if (c == separator && !seenSeparator) {
+            seenSeparator = true;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit || mantissa > MaxExactMantissa) return std::nullopt;
+
+    int exponent = 0;
+    if (i < token.size()) {
+        if (token[i] != 'E' && token[i] != 'e') return std::nullopt;
+        ++i;
+        bool negativeExponent = false;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+            negativeExponent = token[i] == '-';
+            ++i;
+        }
+        const std::size_t exponentStart = i;
+        for (; i < token.size() && IsDigit(token[i]); ++i) {
+            if (exponent > 1000) return std::nullopt;  // far out of the exact range
+            exponent = exponent * 10 + (token[i] - '0');
+        }
+        if (i == exponentStart || i != token.size()) return std::nullopt;
+        if (negativeExponent) exponent = -exponent;
+    }
+
+    const int power = exponent - fractionDigits;
+    if (power < -MaxExactPower || power > MaxExactPower) return std::nullopt;
+    const double m = static_cast<double>(mantissa);
+    const double value = power >= 0 ? m * ExactPowersOfTen[power] : m / ExactPowersOfTen[-power];
+    return negative ? -value : value;
+}
+
 // Whether an out-of-range number is too large (rather than too small): the decimal exponent
 // of its first significant digit is then positive. Only the sign of that exponent matters, so
 // the exponent is read with saturation.
@@ -138,9 +206,12 @@ void SetDecimalSeparator(char separator) {
     StoredSeparator() = separator;
 }
 
+namespace {
+
 // Overflow makes the token no number, as the value cannot be represented; underflow gives a
-// zero of the token's sign, the nearest value there is.
-std::optional<double> ParseDecimal(std::string_view token, char separator) {
+// zero of the token's sign, the nearest value there is. Kept out of line: its string and
+// from_chars would otherwise weigh on every quick conversion's entry and exit.
+[[gnu::noinline]] std::optional<double> ConvertFully(std::string_view token, char separator) {
     const std::optional<DecimalShape> shape = ReadShape(token, separator);
     if (!shape) {
         return std::nullopt;
@@ -177,8 +248,21 @@ std::optional<double> ParseDecimal(std::string_view token, char separator) {
     return value;
 }
 
+}  // namespace
+
+std::optional<double> ParseDecimal(std::string_view token, char separator) {
+    if (const std::optional<double> exact = ConvertExactly(token, separator)) {
+        return exact;
+    }
+    return ConvertFully(token, separator);
+}
+
 double StrToFloat(std::string_view token) {
-    const std::optional<double> value = ParseDecimal(token, DecimalSeparator());
+    return StrToFloat(token, DecimalSeparator());
+}
+
+double StrToFloat(std::string_view token, char separator) {
+    const std::optional<double> value = ParseDecimal(token, separator);
     if (!value) {
         throw AppError("'" + std::string(token) + "' is not a valid floating point value");
     }

@@ -24,6 +24,8 @@ std::optional<double> ParseDecimal(std::string_view token, char separator);
 // Converts with the locale's separator; throws AppError "'<token>' is not a valid floating
 // point value" when the token is no number.
 double StrToFloat(std::string_view token);
+// The same with the separator given, for a caller that converts thousands of numbers.
+double StrToFloat(std::string_view token, char separator);
 
 // Rounds to the nearest integer, halves to the even one. NaN and values outside the 64-bit
 // range give INT64_MIN, which matches no material number.

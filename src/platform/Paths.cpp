@@ -1,6 +1,7 @@
 // The executable's folder, the settings' folder, and paths as scene files write them.
 #include "platform/Paths.h"
 
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -104,6 +106,35 @@ bool FileExists(std::string_view path) {
     if (path.empty()) {
         return false;
     }
-    std::error_code error;
-    return std::filesystem::is_regular_file(NativePath(path), error);
+    // stat follows a symbolic link to what it names, as opening the file will.
+    struct stat info {};
+    return ::stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FolderFiles::FolderFiles(std::string folder, std::size_t maxEntries) : folder_(NativePath(folder)) {
+    if (folder_.empty() || folder_.back() != '/') return;
+    DIR* listing = ::opendir(folder_.c_str());
+    if (!listing) return;
+    std::size_t entries = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (++entries > maxEntries) {
+            regular_.clear();
+            break;
+        }
+        if (entry->d_type == DT_REG) regular_.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    std::sort(regular_.begin(), regular_.end());
+}
+
+bool FolderFiles::Exists(std::string_view path) const {
+    const std::string native = NativePath(path);
+    if (!regular_.empty() && native.starts_with(folder_)) {
+        const std::string_view name = std::string_view(native).substr(folder_.size());
+        if (name.find('/') == std::string_view::npos &&
+            std::binary_search(regular_.begin(), regular_.end(), name, std::less<>())) {
+            return true;
+        }
+    }
+    return FileExists(native);
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The executable's folder with a trailing "/": the folder the program file really lies in, also
 // when it was started through a symbolic link (/usr/bin/tarvik -> /opt/tarvik/tarvik).
@@ -30,3 +31,19 @@ bool MakeUserFolder(const std::string& folder);
 std::string NativePath(std::string_view path);
 // True when a regular file (not a folder) exists under the path.
 bool FileExists(std::string_view path);
+
+// FileExists for many files of one folder, at the cost of one listing of it: a name that the
+// listing gives as a regular file exists; every other path (in another folder, a symbolic link,
+// a name the listing lacks, a file system that gives no types) is asked with stat. So every
+// answer is FileExists's, a file that changes in between aside.
+class FolderFiles {
+  public:
+    // Lists the folder, given with its trailing separator, unless it holds more than
+    // maxEntries names: a listing larger than the questions to come would cost more than it saves.
+    FolderFiles(std::string folder, std::size_t maxEntries);
+    bool Exists(std::string_view path) const;
+
+  private:
+    std::string folder_;                // as given, "\" read as "/"
+    std::vector<std::string> regular_;  // sorted names of the regular files listed
+};

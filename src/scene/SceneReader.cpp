@@ -7,6 +7,7 @@
 
 #include "platform/Ini.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "scene/SceneSchema.h"
 
 namespace {
@@ -33,8 +34,8 @@ std::string_view TakeToken(std::string_view text, std::size_t& pos) {
     return text.substr(start, end - start);
 }
 
-double TokenValue(std::string_view token) {
-    return token.empty() ? 0.0 : StrToFloat(token);
+double TokenValue(std::string_view token, char separator) {
+    return token.empty() ? 0.0 : StrToFloat(token, separator);
 }
 
 std::string_view ReadGlobal(const IniFile& ini, const TSchemaKey& key) {
@@ -64,7 +65,8 @@ void ReadGlobals(TScene& scene, const IniFile& ini) {
 }
 
 void ReadMaterial(TScene& scene, const IniFile& ini, const std::string& section,
-                  const TTextureFolder& textureFolder, const TextureLoader& loadTexture) {
+                  const TTextureFolder& textureFolder, const FolderFiles& folderFiles,
+                  const TextureLoader& loadTexture) {
     const auto value = [&](const TSchemaKey& key) {
         return ini.ReadValue(section, key.name, key.def);
     };
@@ -79,7 +81,7 @@ void ReadMaterial(TScene& scene, const IniFile& ini, const std::string& section,
     const std::string fileName = TextureFilePath(textureFolder, value(Soubor));
 
     AddMaterial(scene, loadTexture, fileName, id, transparent, tilesPerUnitW, tilesPerUnitH,
-                passable);
+                passable, &folderFiles);
 }
 
 TVertex NextVertex(NumberList& numbers) {
@@ -111,11 +113,13 @@ void ReadBox(TScene& scene, NumberList& numbers, const TMaterial* material,
         {{{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}},
     }};
 
+    std::string faceName = key + '1';  // the key and the face's digit
     for (std::size_t face = 0; face < faces.size(); ++face) {
+        faceName.back() = static_cast<char>('1' + face);
         // Only a flag of exactly 1 makes the face; a missing flag reads as 0.
         if (numbers.Next() != 1.0) continue;
         const auto& c = faces[face];
-        AddWall(scene, c[0], c[1], c[2], c[3], material, key + static_cast<char>('1' + face));
+        AddWall(scene, c[0], c[1], c[2], c[3], material, faceName);
     }
 }
 
@@ -161,6 +165,15 @@ void ReadObject(TScene& scene, const MaterialIndex& materials, const std::string
     }
 }
 
+// Room for every wall the objects can make, so that thousands of walls cost one allocation.
+std::size_t MostWalls(const std::vector<IniValue>& objects) {
+    std::size_t walls = 0;
+    for (const IniValue& object : objects) {
+        if (!object.value.empty()) walls += static_cast<std::size_t>(MostObjectWalls(object.name));
+    }
+    return walls;
+}
+
 }  // namespace
 
 void LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture) {
@@ -176,13 +189,22 @@ void ReadScene(TScene& scene, const IniFile& ini, std::string_view path,
     const TTextureFolder textureFolder = TextureFolder(ini, path);
 
     // The kind tests are case-sensitive although the lookups are not: "Mzed" is no material.
-    for (const std::string& section : ini.SectionNames()) {
+    const std::vector<std::string> sections = ini.SectionNames();
+    const auto materialCount = static_cast<std::size_t>(std::count_if(
+        sections.begin(), sections.end(), [](const auto& s) { return IsMaterialSection(s); }));
+    // One listing of the texture folder instead of a stat per material, when it is not much
+    // larger than the materials are many.
+    const FolderFiles folderFiles(materialCount > 1 ? ResolvedTextureFolder(textureFolder) : "",
+                                  8 * materialCount);
+    for (const std::string& section : sections) {
         if (IsMaterialSection(section)) {
-            ReadMaterial(scene, ini, section, textureFolder, loadTexture);
+            ReadMaterial(scene, ini, section, textureFolder, folderFiles, loadTexture);
         }
     }
     const MaterialIndex materials(scene);
-    for (const IniValue& object : ini.ListedValues(Objects)) {
+    const std::vector<IniValue> objects = ini.ListedValues(Objects);
+    scene.Walls.reserve(MostWalls(objects));
+    for (const IniValue& object : objects) {
         ReadObject(scene, materials, object.name, object.value);
     }
 }
@@ -193,10 +215,10 @@ double NextNumber(std::string& text) {
     const std::string_view token = TakeToken(text, pos);
     const std::string taken(token);
     text.erase(0, pos);
-    return TokenValue(taken);
+    return TokenValue(taken, DecimalSeparator());
 }
 
-NumberList::NumberList(std::string text) : owned_(std::move(text)) {
+NumberList::NumberList(std::string text) : owned_(std::move(text)), separator_(DecimalSeparator()) {
     // NextNumber replaces every "." on each call; once is the same, as none are left after it.
     UseLocaleSeparator(owned_);
 }
@@ -210,7 +232,8 @@ NumberList NumberList::Over(std::string_view text) {
 }
 
 double NumberList::Next() {
-    return TokenValue(TakeToken(borrowed_ ? *borrowed_ : std::string_view(owned_), pos_));
+    return TokenValue(TakeToken(borrowed_ ? *borrowed_ : std::string_view(owned_), pos_),
+                      separator_);
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {

@@ -39,6 +39,7 @@ class NumberList {
   private:
     std::string owned_;                         // the text with the locale's separator
     std::optional<std::string_view> borrowed_;  // or the text given to Over, read as it is
+    char separator_;                            // the locale's, asked once per list
     std::size_t pos_ = 0;
 };
 

@@ -32,6 +32,12 @@ int ObjectNumbers(std::string_view key) {
     return SceneSchema::OtherObjectNumbers;
 }
 
+int MostObjectWalls(std::string_view key) {
+    if (key.starts_with(SceneSchema::Box.prefix)) return SceneSchema::FaceCount;
+    if (key.starts_with(SceneSchema::Wall.prefix)) return 1;
+    return 0;
+}
+
 std::string TilingText(std::string_view sirkaNa1, std::string_view vyskaNa1) {
     std::string text;
     text.reserve(sirkaNa1.size() + 1 + vyskaNa1.size());

@@ -79,6 +79,8 @@ inline constexpr std::string_view FolderMacro = "%e%";
 bool IsMaterialSection(std::string_view section);
 // The numbers the reader takes of an "Objekty" value under this key.
 int ObjectNumbers(std::string_view key);
+// The most walls an "Objekty" key can make: a box's faces, one wall, or none.
+int MostObjectWalls(std::string_view key);
 // The text both tilings are taken from.
 std::string TilingText(std::string_view sirkaNa1, std::string_view vyskaNa1);
 

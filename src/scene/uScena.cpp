@@ -24,8 +24,8 @@ TVertex Scaled(const TVertex& v, double scale) {
 
 bool AddMaterial(TScene& scene, const TextureLoader& loadTexture, const std::string& fileName,
                  int32_t id, bool transparent, double tilesPerUnitW, double tilesPerUnitH,
-                 bool passable) {
-    if (!FileExists(fileName)) return false;
+                 bool passable, const FolderFiles* folderFiles) {
+    if (!(folderFiles ? folderFiles->Exists(fileName) : FileExists(fileName))) return false;
 
     TMaterial* material = nullptr;
     try {
@@ -57,18 +57,14 @@ uint8_t ClassifyPlane(const TVertex& p1, const TVertex& p2, const TVertex& p3, c
 
 void AddWall(TScene& scene, const TVertex& p1, const TVertex& p2, const TVertex& p3,
              const TVertex& p4, const TMaterial* material, const std::string& name) {
+    const double scale = scene.SceneScale;
+    const TVertex s1 = Scaled(p1, scale), s2 = Scaled(p2, scale);
+    const TVertex s3 = Scaled(p3, scale), s4 = Scaled(p4, scale);
+    // Classified on the scaled corners: a scale of 0 makes every wall a point.
+    const uint8_t plane = ClassifyPlane(s1, s2, s3, s4);
     try {
-        TZed wall;
-        const double scale = scene.SceneScale;
-        wall.P1 = Scaled(p1, scale);
-        wall.P2 = Scaled(p2, scale);
-        wall.P3 = Scaled(p3, scale);
-        wall.P4 = Scaled(p4, scale);
-        wall.Name = name;
-        // Classified on the scaled corners: a scale of 0 makes every wall a point.
-        wall.Plane = ClassifyPlane(wall.P1, wall.P2, wall.P3, wall.P4);
-        wall.Material = material;
-        scene.Walls.push_back(std::move(wall));
+        // Made in place; a failed allocation leaves the list as it was.
+        scene.Walls.emplace_back(s1, s2, s3, s4, material, name, plane);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
     }

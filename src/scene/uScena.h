@@ -6,9 +6,11 @@
 //
 // One program-wide instance, Scene, holds the scene being walked; functions take the model
 // they work on, so tests build their own. Materials and walls keep the order in which they
-// were added; a deque keeps every record at a stable address, so walls point at their
-// material. Nothing here draws or loads images: a material's texture is made by the loader
-// passed to AddMaterial, which the scene window provides.
+// were added. Materials live in a deque, which keeps every record at a stable address, so
+// walls point at their material. Nothing points at a wall, so walls live in one vector: the
+// reader reserves it for the whole scene, and a later load reuses its room. Nothing here
+// draws or loads images: a material's texture is made by the loader passed to AddMaterial,
+// which the scene window provides.
 //
 // Units: lengths in scene units (wall corners already multiplied by SceneScale), angles in
 // degrees, speeds per frame.
@@ -18,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TVertex {
     double x = 0, y = 0, z = 0;
@@ -45,7 +48,7 @@ struct TZed {
 
 struct TScene {
     std::deque<TMaterial> Materials;
-    std::deque<TZed> Walls;
+    std::vector<TZed> Walls;
 
     double SceneScale = 1.0;
     double StandHeight = 0.9;  // standing eye above the feet (the walker keeps his own eye height)
@@ -63,12 +66,16 @@ extern TScene Scene;
 // into the second argument when it made one, and reports its own failures.
 using TextureLoader = std::function<void(const std::string& fileName, uint32_t& texture)>;
 
+class FolderFiles;
+
 // Appends a material, then loads its texture into it. Returns false, adding nothing, when no
 // regular file exists under fileName, or when the record cannot be allocated (then reported in
 // an "Out of memory" box). A texture that cannot be made leaves the material with Texture 0.
+// A reader of many materials passes a listing of their folder, which answers the existence
+// check as asking the file itself would, only sooner.
 bool AddMaterial(TScene& scene, const TextureLoader& loadTexture, const std::string& fileName,
                  int32_t id, bool transparent, double tilesPerUnitW, double tilesPerUnitH,
-                 bool passable);
+                 bool passable, const FolderFiles* folderFiles = nullptr);
 
 // Appends a wall with its corners multiplied by the scene's SceneScale and its Plane
 // classified; a wall that cannot be allocated is reported in an "Out of memory" box and left

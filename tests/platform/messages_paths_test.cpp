@@ -92,4 +92,47 @@ TEST(Paths, NativePathAndFileExists) {
     EXPECT_FALSE(FileExists(""));
 }
 
+// A folder listing must answer every path as FileExists does, whether the folder was listed or
+// was too large to list: files, folders, links to each, dangling links, names the listing lacks,
+// other folders, "\\" separators and a name cut by a NUL.
+TEST(Paths, FolderFilesAnswerAsFileExists) {
+    ScopedTempDir dir;
+    const std::string folder = dir.folder();
+    dir.Write("a.bmp", "");
+    dir.Write("sub/b.bmp", "");
+    std::filesystem::create_directory(dir.path() / "c.bmp");
+    std::filesystem::create_symlink(dir.path() / "a.bmp", dir.path() / "link.bmp");
+    std::filesystem::create_symlink(dir.path() / "c.bmp", dir.path() / "folderlink.bmp");
+    std::filesystem::create_symlink(dir.path() / "gone.bmp", dir.path() / "dangling.bmp");
+    const struct {
+        std::string path;
+        bool exists;
+    } cases[] = {
+        {folder + "a.bmp", true},
+        {folder + "A.BMP", false},
+        {folder + "sub/b.bmp", true},
+        {folder + "sub\\b.bmp", true},
+        {folder + "c.bmp", false},
+        {folder + "link.bmp", true},
+        {folder + "folderlink.bmp", false},
+        {folder + "dangling.bmp", false},
+        {folder + "none.bmp", false},
+        {folder, false},
+        {folder + ".", false},
+        {folder + "./a.bmp", true},
+        {folder + "sub/../a.bmp", true},
+        {folder + "sub", false},
+        {folder + "a.bmp" + '\0' + "x", true},
+        {"/", false},
+        {"a.bmp", false},
+    };
+    for (const std::size_t maxEntries : {std::size_t{100}, std::size_t{2}}) {
+        const FolderFiles files(folder, maxEntries);
+        for (const auto& c : cases) {
+            EXPECT_EQ(files.Exists(c.path), c.exists) << c.path << ", up to " << maxEntries;
+            EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+        }
+    }
+}
+
 }  // namespace

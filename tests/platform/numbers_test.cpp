@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "platform/Errors.h"
 
@@ -101,6 +105,92 @@ TEST(ParseDecimal, LongTokensConvert) {
     ASSERT_TRUE(small);
     EXPECT_EQ(*small, 0.0);
     EXPECT_EQ(ParseDecimal("1." + std::string(100000, '0'), '.'), 1.0);
+}
+
+// What from_chars makes of a token spelled with "." and no "+": the correctly rounded value
+// that every number must keep, bit for bit, however it is converted.
+uint64_t FromCharsBits(std::string_view token) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == token.data() + token.size()) << token;
+    return std::bit_cast<uint64_t>(value);
+}
+
+void ExpectSameBits(std::string_view token) {
+    const std::optional<double> value = ParseDecimal(token, '.');
+    ASSERT_TRUE(value) << token;
+    EXPECT_EQ(std::bit_cast<uint64_t>(*value), FromCharsBits(token)) << token;
+}
+
+// Tokens at the edges of a quick exact conversion: the largest exact mantissa and powers of
+// ten, one past them, halfway cases, negative zeros and long runs of zeros.
+TEST(ParseDecimal, AgreesWithFromCharsOnEdgeTokens) {
+    for (const char* token : {"9007199254740992",
+                              "9007199254740993",
+                              "-9007199254740993",
+                              "900719925474099.3",
+                              "9007199254740991e-5",
+                              "18014398509481985",
+                              "1e22",
+                              "1e23",
+                              "9007199254740993e22",
+                              "1e-22",
+                              "1e-23",
+                              "3e-22",
+                              "0.1",
+                              "0.2",
+                              "0.3",
+                              "4.35",
+                              "-0.15",
+                              "2.675",
+                              "0.1e1",
+                              "123456789012345678e-5",
+                              "1234567890123456789",
+                              "12345678901234567890",
+                              "-0",
+                              "-0.0e5",
+                              "-.0",
+                              "0.",
+                              ".5",
+                              "5.",
+                              "0000000000000000000000000001.5",
+                              "1.0000000000000000000000",
+                              "0.000000000000000000000000001",
+                              "1e0000000000000000000001",
+                              "1e-0000000000000000000022",
+                              "17976931348623157e292",
+                              "5e-324",
+                              "2.2250738585072014e-308",
+                              "0.5000000000000000277",
+                              "0.50000000000000005551115123125782702118158340454101562"}) {
+        ExpectSameBits(token);
+    }
+}
+
+// Random tokens of the shapes scene files hold, and longer: up to 20 digits with the separator
+// anywhere or nowhere, a sign now and then, an exponent now and then.
+TEST(ParseDecimal, AgreesWithFromCharsOnRandomTokens) {
+    std::mt19937_64 random(20261215);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 200000; ++round) {
+        std::string token = below(4) == 0 ? "-" : "";
+        const int digits = 1 + below(20);
+        const int separatorAt = below(digits + 2) - 1;  // -1: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == separatorAt) token += '.';
+            token += static_cast<char>('0' + (d == 0 && below(3) == 0 ? 0 : below(10)));
+        }
+        if (separatorAt == digits) token += '.';
+        if (below(3) == 0) token += "e" + std::to_string(below(61) - 30);
+        ExpectSameBits(token);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(ParseDecimal, TakesAPlusAndTheGivenSeparator) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(*ParseDecimal("+0,3e-1", ',')), FromCharsBits("0.03"));
+    EXPECT_EQ(std::bit_cast<uint64_t>(*ParseDecimal("-2,675", ',')), FromCharsBits("-2.675"));
+    EXPECT_EQ(ParseDecimal("2.675", ','), std::nullopt);
 }
 
 TEST(StrToFloat, UsesTheLocaleSeparatorAndFailsWithTheToken) {
