@@ -2,7 +2,8 @@
 # Sets Tarvik up on Debian 12: installs the system packages that are missing, builds into
 # build/, then either starts the program ("run": builds only the program and tarvik-scene)
 # or runs the whole test suite ("test": builds everything and runs the tests, the same tests
-# in a sanitizer build in build-asan/, and a short run of every fuzz target in build-fuzz/).
+# in a sanitizer build in build-asan/, the texture tests under ThreadSanitizer in build-tsan/,
+# and a short run of every fuzz target in build-fuzz/).
 # tools/fresh-check.sh proves both on a Debian root with nothing installed.
 # Run it as root, or as a user who may use sudo (only the package install needs it).
 set -euo pipefail
@@ -82,6 +83,14 @@ cmake --build build-asan -j2
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "${on_display[@]}" ctest --test-dir build-asan --output-on-failure -j2
+
+# The texture loading's worker threads under ThreadSanitizer (suppressions name third-party
+# libraries only).
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE_THREAD=ON -DTARVIK_BENCH=OFF
+cmake --build build-tsan -j2 --target textures_tests textures_gui_tests
+TSAN_OPTIONS=halt_on_error=1:suppressions="$PWD/tests/tsan.supp" build-tsan/tests/textures_tests
+TSAN_OPTIONS=halt_on_error=1:suppressions="$PWD/tests/tsan.supp" \
+  "${on_display[@]}" build-tsan/tests/textures_gui_tests
 
 # Each fuzz target for 30 seconds on its seed corpus; a crash fails the run and is kept.
 tools/fuzz.sh 30
