@@ -125,6 +125,9 @@ FolderFiles::FolderFiles(std::string folder, std::size_t maxEntries) : folder_(N
     }
     ::closedir(listing);
     std::sort(regular_.begin(), regular_.end());
+    // A folder may be readable but not searchable: it lists its names, yet stat finds none of
+    // them. One name that stat finds shows the folder searchable, and so every name in it.
+    if (!regular_.empty() && !FileExists(folder_ + regular_.front())) regular_.clear();
 }
 
 bool FolderFiles::Exists(std::string_view path) const {

@@ -135,4 +135,17 @@ TEST(Paths, FolderFilesAnswerAsFileExists) {
     }
 }
 
+// A folder that lists its names but may not be searched: stat finds none of them (unless the
+// tests run as root), and the listing must not find them either.
+TEST(Paths, FolderFilesInAFolderThatCannotBeSearched) {
+    ScopedTempDir dir;
+    const std::string file = dir.Write("locked/a.bmp", "");
+    const auto locked = dir.path() / "locked";
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    const bool exists = FileExists(file);
+    const bool listed = FolderFiles(locked.string() + "/", 100).Exists(file);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_EQ(listed, exists);
+}
+
 }  // namespace
