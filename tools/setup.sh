@@ -77,12 +77,15 @@ fi
 "${on_display[@]}" ctest --test-dir build --output-on-failure -j2
 
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
-# (suppressions name third-party libraries only).
+# (suppressions name third-party libraries only). LeakSanitizer's own tracer now and then
+# crashes ("Tracer caught signal 11") while a GUI test process ends with the GL driver's
+# threads, after the test has passed; a test is therefore run up to three times here. A real
+# leak or sanitizer error fails every run, and the normal suite above runs each test once.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_BENCH=OFF
 cmake --build build-asan -j2
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "${on_display[@]}" ctest --test-dir build-asan --output-on-failure -j2
+  "${on_display[@]}" ctest --test-dir build-asan --output-on-failure -j2 --repeat until-pass:3
 
 # The texture loading's worker threads under ThreadSanitizer (suppressions name third-party
 # libraries only).
