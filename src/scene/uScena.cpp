@@ -63,8 +63,8 @@ void AddWall(TScene& scene, const TVertex& p1, const TVertex& p2, const TVertex&
     // Classified on the scaled corners: a scale of 0 makes every wall a point.
     const uint8_t plane = ClassifyPlane(s1, s2, s3, s4);
     try {
-        // Made in place; a failed allocation leaves the list as it was.
-        scene.Walls.emplace_back(s1, s2, s3, s4, material, name, plane);
+        // A failed allocation leaves the list as it was.
+        scene.Walls.push_back(TZed{s1, s2, s3, s4, material, name, plane});
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
     }
