@@ -11,7 +11,14 @@
 // scaled on worker threads, then one upload each); and the old way, each file decoded and then
 // given a full mipmap chain by gluBuild2DMipmaps. The bars: the batch at most 0.8 times the
 // decoding alone and at most 0.3 times the old way; the ratios are printed at the end. The
-// textures are deleted after each way, so every iteration makes them anew.
+// textures are deleted after each way, so every iteration makes them anew. All three run in one
+// process with the program's setting for large blocks, after an untimed pass of each, so they
+// reuse memory already touched, as every opening after the first does in the program.
+//
+// TextureScene/FirstOpening: the same three ways, each in a fresh process of its own (this
+// program, started again with --first-opening WAY FOLDER), in turn, so that each pays what the
+// first opening after the program's start pays: the first touch of all its memory. The old way
+// runs as the program before the batch did, without the setting for large blocks.
 //
 // TextureFromFile/* is one texture loaded with a GL context (Mesa under Xvfb): file, decode,
 // base level, for a 2048 x 2048 JPEG and a 1000 x 600 BMP; Decode/* and Upload/* split it
@@ -23,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QOpenGLContext>
@@ -35,8 +43,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/GLBinding.h"
+#include "platform/LargeBlocks.h"
 #include "support/TestSupport.h"
 #include "textures/GluReference.h"
 #include "textures/TextureBatch.h"
@@ -192,22 +202,30 @@ void UploadCase(benchmark::State& state, const std::string& file) {
 
 // The texture-heavy scene: 24 JPEGs of 1024 x 1024 and 8 BMPs of 512 x 512 (about 15 MB of
 // files), each its own material with a box.
+constexpr int SceneJpegs = 24, SceneBmps = 8;
+
+// The scene's texture files in material order.
+std::vector<std::string> TextureSceneFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    for (int i = 0; i < SceneJpegs; ++i)
+        files.push_back(folder + "/photo" + std::to_string(i) + ".jpg");
+    for (int i = 0; i < SceneBmps; ++i)
+        files.push_back(folder + "/wall" + std::to_string(i) + ".bmp");
+    return files;
+}
+
 std::vector<std::string> WriteTextureScene(const std::string& folder) {
     std::filesystem::create_directories(folder);
-    std::vector<std::string> files;
-    auto write = [&](const std::string& name, const std::string& bytes) {
-        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
-        files.push_back(folder + "/" + name);
-    };
-    for (int i = 0; i < 24; ++i) {
+    const std::vector<std::string> files = TextureSceneFiles(folder);
+    for (int i = 0; i < SceneJpegs; ++i) {
         const Picture shifted = [i](int x, int y) { return PhotoLike(x + 37 * i, y); };
-        write("photo" + std::to_string(i) + ".jpg",
-              WriteJpeg({.width = 1024, .height = 1024, .quality = 90}, shifted));
+        std::ofstream(files[std::size_t(i)], std::ios::binary)
+            << WriteJpeg({.width = 1024, .height = 1024, .quality = 90}, shifted);
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < SceneBmps; ++i) {
         const Picture shifted = [i](int x, int y) { return PhotoLike(x, y + 53 * i); };
-        write("wall" + std::to_string(i) + ".bmp",
-              WriteBmp({.width = 512, .height = 512}, shifted));
+        std::ofstream(files[std::size_t(SceneJpegs + i)], std::ios::binary)
+            << WriteBmp({.width = 512, .height = 512}, shifted);
     }
     std::string scene = "[Globals]\nStart=0 0.15 8\nTexturyDir=" + folder + "/\n";
     std::string objects = "[Objekty]\noFloor=1 -40 0 -40 40 0 -40 40 0 40 -40 0 40\n";
@@ -238,6 +256,46 @@ void DeleteTextures(std::vector<uint32_t>& names) {
     names.assign(names.size(), 0);
 }
 
+// The three ways of loading the scene's textures. The GL ones leave their texture names in
+// `names` and finish the driver's work.
+bool DecodeEach(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        const TextureDecode decoded = DecodeTextureFile(file);
+        if (!decoded.image) return false;
+        benchmark::DoNotOptimize(decoded.image->pixels.data());
+    }
+    return true;
+}
+
+void LoadThroughBatch(const std::vector<std::string>& files, std::vector<uint32_t>& names) {
+    {
+        TextureBatch batch;
+        for (std::size_t i = 0; i < files.size(); ++i) batch.Add(files[i], names[i]);
+        batch.Finish();
+    }
+    glFinish();
+}
+
+void LoadWithGluMipmaps(const std::vector<std::string>& files, std::vector<uint32_t>& names) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const TextureDecode decoded = DecodeTextureFile(files[i]);
+        names[i] = GluMipmappedTexture(*decoded.image);
+    }
+    glFinish();
+}
+
+bool AllMade(const std::vector<uint32_t>& names) {
+    return std::count(names.begin(), names.end(), 0u) == 0;
+}
+
+void ReportScene(benchmark::State& state, const SceneTimings& timings) {
+    state.counters["decode_ms"] = timings.decode.Mean() * 1e3;
+    state.counters["batch_ms"] = timings.batch.Mean() * 1e3;
+    state.counters["glu_ms"] = timings.glu.Mean() * 1e3;
+    state.counters["batch/decode"] = timings.batch.Mean() / timings.decode.Mean();
+    state.counters["batch/glu"] = timings.batch.Mean() / timings.glu.Mean();
+}
+
 void TextureSceneBatch(benchmark::State& state) {
     if (!Window || !Window->ready) {
         state.SkipWithError("no GL context");
@@ -245,55 +303,119 @@ void TextureSceneBatch(benchmark::State& state) {
     }
     const std::vector<std::string>& files = SceneFiles();
     std::vector<uint32_t> names(files.size(), 0);
+    // An untimed pass first, so that every timed one is a later opening: the first one in a
+    // process is what FirstOpening measures.
+    LoadThroughBatch(files, names);
+    DeleteTextures(names);
+    LoadWithGluMipmaps(files, names);
+    DeleteTextures(names);
     SceneTimings timings;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        for (const std::string& file : files) {
-            const TextureDecode decoded = DecodeTextureFile(file);
-            if (!decoded.image) state.SkipWithError("decoding failed");
-            benchmark::DoNotOptimize(decoded.image->pixels.data());
-        }
+        if (!DecodeEach(files)) state.SkipWithError("decoding failed");
         timings.decode.Add(Since(start));
 
         start = std::chrono::steady_clock::now();
-        {
-            TextureBatch batch;
-            for (std::size_t i = 0; i < files.size(); ++i) batch.Add(files[i], names[i]);
-            batch.Finish();
-        }
-        glFinish();
+        LoadThroughBatch(files, names);
         timings.batch.Add(Since(start));
-        if (std::count(names.begin(), names.end(), 0u) != 0) state.SkipWithError("no texture");
+        if (!AllMade(names)) state.SkipWithError("no texture");
         DeleteTextures(names);
 
         start = std::chrono::steady_clock::now();
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            const TextureDecode decoded = DecodeTextureFile(files[i]);
-            names[i] = GluMipmappedTexture(*decoded.image);
-        }
-        glFinish();
+        LoadWithGluMipmaps(files, names);
         timings.glu.Add(Since(start));
         DeleteTextures(names);
     }
     if (timings.batch.runs == 0) return;
-    state.counters["decode_ms"] = timings.decode.Mean() * 1e3;
-    state.counters["batch_ms"] = timings.batch.Mean() * 1e3;
-    state.counters["glu_ms"] = timings.glu.Mean() * 1e3;
-    state.counters["batch/decode"] = timings.batch.Mean() / timings.decode.Mean();
-    state.counters["batch/glu"] = timings.batch.Mean() / timings.glu.Mean();
+    ReportScene(state, timings);
     LastScene = timings;
 }
 
-void PrintSceneBars() {
-    const SceneTimings& t = LastScene;
+// One way, timed in this fresh process; prints the milliseconds. The exit status is 0 when
+// every file loaded.
+int FirstOpening(const std::string& way, const std::string& folder, int argc, char** argv) {
+    if (way != "glu") KeepLargeBlocksOnTheHeap();  // as the program does at its start
+    QApplication app(argc, argv);
+    const GLWindow window;
+    if (!window.ready) return 1;
+    const std::vector<std::string> files = TextureSceneFiles(folder);
+    std::vector<uint32_t> names(files.size(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    bool loaded = true;
+    if (way == "decode") {
+        loaded = DecodeEach(files);
+    } else if (way == "batch") {
+        LoadThroughBatch(files, names);
+    } else if (way == "glu") {
+        LoadWithGluMipmaps(files, names);
+    } else {
+        return 2;
+    }
+    const double took = Since(start);
+    if (way != "decode") loaded = AllMade(names);
+    std::printf("%.3f\n", took * 1e3);
+    return loaded ? 0 : 1;
+}
+
+// This program started again for one way; the seconds it printed, or nothing on failure.
+std::optional<double> TimeInFreshProcess(const std::string& way, const std::string& folder) {
+    int output[2];
+    if (pipe(output) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    char* argv[] = {const_cast<char*>("bench_texture_bench"),
+                    const_cast<char*>("--first-opening"), const_cast<char*>(way.c_str()),
+                    const_cast<char*>(folder.c_str()), nullptr};
+    pid_t child = 0;
+    const bool started =
+        posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string printed;
+    char buffer[256];
+    for (ssize_t got; started && (got = read(output[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, std::size_t(got));
+    close(output[0]);
+    int status = 0;
+    if (!started || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return std::strtod(printed.c_str(), nullptr) / 1e3;
+}
+
+SceneTimings LastFirstOpening;
+
+void TextureSceneFirstOpening(benchmark::State& state) {
+    const std::string folder = std::filesystem::path(SceneFiles().front()).parent_path();
+    SceneTimings timings;
+    for (auto _ : state) {
+        for (auto [way, timing] : {std::pair{"decode", &timings.decode},
+                                   std::pair{"batch", &timings.batch},
+                                   std::pair{"glu", &timings.glu}}) {
+            const std::optional<double> took = TimeInFreshProcess(way, folder);
+            if (!took) {
+                state.SkipWithError((std::string("the ") + way + " run failed").c_str());
+                return;
+            }
+            timing->Add(*took);
+        }
+    }
+    if (timings.batch.runs == 0) return;
+    ReportScene(state, timings);
+    LastFirstOpening = timings;
+}
+
+void PrintSceneBars(const char* title, const SceneTimings& t) {
     if (t.batch.runs == 0) return;
     const double toDecode = t.batch.Mean() / t.decode.Mean(), toGlu = t.batch.Mean() / t.glu.Mean();
     std::printf(
-        "Texture scene, mean of %d: decoding alone %.1f ms, batch %.1f ms, decode + "
-        "gluBuild2DMipmaps %.1f ms\n  batch / decoding alone %.2f (bar 0.80): %s\n  batch / old "
-        "way %.2f (bar 0.30): %s\n  fastest: %.1f / %.1f / %.1f ms\n",
-        t.batch.runs, t.decode.Mean() * 1e3, t.batch.Mean() * 1e3, t.glu.Mean() * 1e3, toDecode,
-        toDecode <= 0.8 ? "met" : "MISSED", toGlu, toGlu <= 0.3 ? "met" : "MISSED",
+        "%s, mean of %d: decoding alone %.1f ms, batch %.1f ms, decode + gluBuild2DMipmaps "
+        "%.1f ms\n  batch / decoding alone %.2f (bar 0.80): %s\n  batch / old way %.2f (bar "
+        "0.30): %s\n  fastest: %.1f / %.1f / %.1f ms\n",
+        title, t.batch.runs, t.decode.Mean() * 1e3, t.batch.Mean() * 1e3, t.glu.Mean() * 1e3,
+        toDecode, toDecode <= 0.8 ? "met" : "MISSED", toGlu, toGlu <= 0.3 ? "met" : "MISSED",
         t.decode.best * 1e3, t.batch.best * 1e3, t.glu.best * 1e3);
 }
 
@@ -304,6 +426,11 @@ int main(int argc, char** argv) {
         WriteTextureScene(argv[2]);
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--first-opening") == 0) {
+        int qtArgc = 1;
+        return FirstOpening(argv[2], argv[3], qtArgc, argv);
+    }
+    KeepLargeBlocksOnTheHeap();  // as the program does at its start
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     GLWindow window;
@@ -331,6 +458,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(8);
+    benchmark::RegisterBenchmark("TextureScene/FirstOpening", TextureSceneFirstOpening)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -342,6 +473,7 @@ int main(int argc, char** argv) {
             LastOurs.Mean() * 1e3, LastDjpeg.Mean() * 1e3, LastOurs.Mean() / LastDjpeg.Mean(),
             LastOurs.best * 1e3, LastDjpeg.best * 1e3, best, best <= 1.2 ? "met" : "MISSED");
     }
-    PrintSceneBars();
+    PrintSceneBars("Texture scene, in one process", LastScene);
+    PrintSceneBars("Texture scene, first opening in a fresh process", LastFirstOpening);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "platform/LargeBlocks.h"
 #include "platform/QtMessageBox.h"
 #include "ui/fAbout.h"
 #include "ui/fMenu.h"
@@ -39,6 +40,7 @@ QString SceneFileArgument(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksOnTheHeap();  // every opening allocates its textures anew
     // The scene window binds OpenGL through GLX and moves the pointer for mouse look, so the
     // program runs on X11 (through XWayland on a Wayland desktop) even where Qt could talk to
     // Wayland itself. The user's own arguments follow, so Qt's options keep working.

@@ -1,47 +1,12 @@
 // The texture loader's GL half.
 #include "textures/Textures.h"
 
-#include <cstdlib>
-
+#include "platform/LargeBlocks.h"
 #include "platform/Messages.h"
 #include "textures/BaseLevel.h"
 #include "textures/TextureDecode.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#include <sys/mman.h>
-#endif
-
 namespace {
-
-// The software renderer clears every texture's storage when it allocates it. On memory the
-// process has not touched before, that first touch costs a page fault every 4 KB, far more
-// than the clear and the copy themselves (about 20 ms for a 1024 x 1024 texture against under
-// 1 ms). The storage comes from malloc on this thread, so it is steered two ways: blocks of
-// texture size come from the heap and stay there when freed, so that the textures of the
-// previous opening, freed with its context, hold the next opening's; and the stretch at the
-// heap's top that a texture's storage will take when nothing freed fits is marked for huge
-// pages before the upload. Hints only: where the system refuses, nothing changes.
-void PrepareTextureStorage(std::size_t bytes) {
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t HugePage = std::size_t{2} << 20;
-    constexpr int LargestHeapBlock = 32 << 20;  // malloc's ceiling for this setting
-    constexpr int KeptFreeAtTop = 256 << 20;
-    if (bytes < 2 * HugePage || bytes > std::size_t(LargestHeapBlock)) return;
-    mallopt(M_MMAP_THRESHOLD, LargestHeapBlock);
-    mallopt(M_TRIM_THRESHOLD, KeptFreeAtTop);
-    void* block = std::malloc(bytes + HugePage);
-    if (block == nullptr) return;
-    const auto start =
-        (reinterpret_cast<std::uintptr_t>(block) + HugePage - 1) / HugePage * HugePage;
-    const auto end =
-        (reinterpret_cast<std::uintptr_t>(block) + bytes + HugePage) / HugePage * HugePage;
-    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    std::free(block);
-#else
-    (void)bytes;
-#endif
-}
 
 // A new texture object, bound, with the texture state every texture is drawn with.
 GLuint NewTexture() {
@@ -60,8 +25,9 @@ void LoadBaseLevel(const PixelView& level, int unpackAlignment) {
     if (level.width < 1 || level.height < 1) return;
     const bool rgba = level.components == 4;
     if (unpackAlignment != 4) glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-    // Stored at four bytes a texel, three components or four.
-    PrepareTextureStorage(std::size_t(level.width) * std::size_t(level.height) * 4);
+    // The driver stores four bytes a texel, three components or four, and clears its new
+    // storage before the copy.
+    PrepareHeapForLargeBlock(std::size_t(level.width) * std::size_t(level.height) * 4);
     glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA : 3, level.width, level.height, 0,
                  rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, level.pixels);
     if (unpackAlignment != 4) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "Options.h"
+#include "platform/LargeBlocks.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ const Command* FindCommand(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksOnTheHeap();  // as the program does: render, bench and view load textures
     if (argc < 2) {
         std::cerr << Usage();
         return 2;
