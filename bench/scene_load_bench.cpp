@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/LargeBlocks.h"
 #include "platform/Paths.h"
 #include "scene/SceneReader.h"
 #include "support/TestSupport.h"
@@ -200,6 +201,7 @@ BENCHMARK(BM_Load50MBOneLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksOnTheHeap();  // as the program does at its start
     // The cold pair first, each the first of its kind in the process.
     TScene scene;
     Cold.bare = BareParse(Largest().text);
