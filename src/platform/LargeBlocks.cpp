@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -13,7 +16,36 @@ namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 
+bool OnHugePages(std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    return bytes >= HugePage;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
 }  // namespace
+
+void* AllocateLargeBlock(std::size_t bytes) {
+    if (!OnHugePages(bytes)) return ::operator new(bytes);
+    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    if (rounded < bytes) throw std::bad_alloc();
+    void* block = std::aligned_alloc(HugePage, rounded);
+    if (block == nullptr) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    madvise(block, rounded, MADV_HUGEPAGE);  // a hint: refused, the pages stay small
+#endif
+    return block;
+}
+
+void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
+    if (OnHugePages(bytes)) {
+        std::free(block);
+    } else {
+        ::operator delete(block);
+    }
+}
 
 void KeepLargeBlocksOnTheHeap() {
 #if defined(__GLIBC__)

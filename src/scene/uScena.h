@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/LargeBlocks.h"
+
 struct TVertex {
     double x = 0, y = 0, z = 0;
 };
@@ -46,9 +48,12 @@ struct TZed {
     uint8_t Plane = PlaneNone;            // which coordinate all four corners share
 };
 
+// The largest scenes hold megabytes of walls, all written as the scene is read.
+using TWallList = std::vector<TZed, LargeBlockAllocator<TZed>>;
+
 struct TScene {
     std::deque<TMaterial> Materials;
-    std::vector<TZed> Walls;
+    TWallList Walls;
 
     double SceneScale = 1.0;
     double StandHeight = 0.9;  // standing eye above the feet (the walker keeps his own eye height)

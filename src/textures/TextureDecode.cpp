@@ -2,17 +2,12 @@
 #include "textures/TextureDecode.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
 
 #include "platform/Paths.h"
 #include "textures/BaseLevel.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -86,29 +81,6 @@ TextureDecode OutOfMemory(TextureFormat format, const std::string& fileName) {
 }
 
 }  // namespace
-
-namespace {
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-}
-
-void* AllocatePixelBytes(std::size_t bytes) {
-#if defined(MADV_HUGEPAGE)
-    if (bytes >= 2 * HugePage) {
-        void* pixels = std::aligned_alloc(HugePage, (bytes + HugePage - 1) / HugePage * HugePage);
-        if (!pixels) throw std::bad_alloc();
-        madvise(pixels, bytes, MADV_HUGEPAGE);  // a hint: refused, the pages stay small
-        return pixels;
-    }
-#endif
-    return ::operator new(bytes);
-}
-
-void FreePixelBytes(void* pixels, std::size_t bytes) noexcept {
-#if defined(MADV_HUGEPAGE)
-    if (bytes >= 2 * HugePage) return std::free(pixels);
-#endif
-    ::operator delete(pixels);
-}
 
 TextureFormat TextureFormatOf(const std::string& fileName) {
     if (fileName.size() < 4) return TextureFormat::None;

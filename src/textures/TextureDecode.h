@@ -42,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LargeBlocks.h"
+
 inline constexpr int MaxTextureSide = 65535;
 // 8192 x 8192 pixels of RGBA: beyond that a texture is scaled down on upload anyway, and
 // arithmetic-coded files, which have no least coded size, can claim a picture from a few bytes.
@@ -54,17 +56,12 @@ inline constexpr const char* BmpAndJpegCaption = "BMP Unit";
 inline constexpr const char* TgaFileCaption = "TGA File Error";
 inline constexpr const char* TgaTextureCaption = "TGA Texture";
 
-// Storage for decoded pictures. Large buffers are placed on huge pages where the system
-// offers them: a 4096 x 4096 RGBA picture otherwise costs 16384 page faults, a third of its
-// decoding time.
-void* AllocatePixelBytes(std::size_t bytes);
-void FreePixelBytes(void* pixels, std::size_t bytes) noexcept;
-
-// Leaves new elements uninitialised: the decoders write every byte they hand over, and a
-// 64 MB picture should not be cleared first.
+// Storage for decoded pictures, on huge pages where the system offers them: a 4096 x 4096
+// RGBA picture otherwise costs 16384 page faults, a third of its decoding time. New elements
+// are left uninitialised: the decoders write every byte they hand over, and a 64 MB picture
+// should not be cleared first.
 template <typename T>
-struct PixelAllocator : std::allocator<T> {
-    using value_type = T;
+struct PixelAllocator : LargeBlockAllocator<T> {
     template <typename U>
     struct rebind {
         using other = PixelAllocator<U>;
@@ -73,8 +70,6 @@ struct PixelAllocator : std::allocator<T> {
     template <typename U>
     PixelAllocator(const PixelAllocator<U>&) {}
 
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelBytes(n * sizeof(T))); }
-    void deallocate(T* pixels, std::size_t n) noexcept { FreePixelBytes(pixels, n * sizeof(T)); }
     template <typename U, typename... Args>
     void construct(U* place, Args&&... args) {
         if constexpr (sizeof...(Args) == 0)

@@ -1,5 +1,5 @@
-// The heap's memory for large blocks: where a block of texture size will go, fresh memory is
-// marked for huge pages before anyone touches it.
+// Memory for large blocks: ours on whole huge pages, and where the driver's block of texture
+// size will go, fresh heap memory marked for huge pages before anyone touches it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,6 +40,23 @@ int HugePageEligible(const void* address) {
         }
     }
     return -1;
+}
+
+TEST(LargeBlocks, OursFromTwoMegabytesUpLieOnWholeHugePages) {
+    const bool onRequest = TransparentHugePageMode() == "madvise";
+    for (const std::size_t bytes : {std::size_t{2} << 20, std::size_t{5} << 19}) {
+        void* block = AllocateLargeBlock(bytes);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::size_t{2} << 20), 0u) << bytes;
+        if (onRequest) {
+            EXPECT_EQ(HugePageEligible(block), 1) << bytes;
+        }
+        std::memset(block, 1, bytes);
+        FreeLargeBlock(block, bytes);
+    }
+    // Smaller ones are ordinary allocations, freed as such.
+    void* small = AllocateLargeBlock(100);
+    std::memset(small, 1, 100);
+    FreeLargeBlock(small, 100);
 }
 
 TEST(LargeBlocks, TheHeapWhereALargeBlockWillGoIsMarkedForHugePages) {

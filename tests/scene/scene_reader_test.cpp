@@ -74,7 +74,7 @@ struct ExpectedWall {
     uint8_t plane;
 };
 
-void ExpectWalls(const std::vector<TZed>& walls, const std::vector<ExpectedWall>& expected) {
+void ExpectWalls(const TWallList& walls, const std::vector<ExpectedWall>& expected) {
     ASSERT_EQ(walls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const TZed& wall = walls[i];
