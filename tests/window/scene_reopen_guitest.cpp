@@ -15,6 +15,7 @@
 
 #include "platform/Cursor.h"
 #include "platform/KeyCodes.h"
+#include "platform/LargeBlocks.h"
 #include "platform/Messages.h"
 #include "scene/uScena.h"
 #include "support/TestSupport.h"
@@ -72,6 +73,7 @@ void WhenExposed(TfrmScena& form, std::function<void()> act) {
 }  // namespace
 
 TEST(SceneReopen, TwoHundredOpeningsLeaveNoContextCursorOrMemoryBehind) {
+    KeepLargeBlocksOnTheHeap();  // the program's setting, made at its start
     ScopedTempDir dir;
     const std::string path = WriteTexturedScene(dir);
     const TFixedSceneSettings settings;
