@@ -3,8 +3,8 @@
 // scene window's context.
 //
 // Touching memory the process has never touched costs a page fault per 4 KB page, and in a
-// virtual machine such a fault can cost more than the work done on the page: about 2.8 ms a
-// megabyte, against a tenth of that for a clear and a copy. So:
+// virtual machine such a fault can cost far more than the work done on the page: about 2.8 ms
+// a megabyte were measured, where clearing a megabyte takes a few hundredths of that. So:
 //  - blocks we allocate ourselves are placed on huge pages where the system offers them, so
 //    that their first touch faults once per 2 MB;
 //  - the heap keeps blocks of texture size once they are freed, so the next opening reuses
@@ -49,4 +49,3 @@ void KeepLargeBlocksOnTheHeap();
 // growing the heap first if the block would not fit. Does nothing for blocks under 4 MB, or
 // where the block would not come from the heap.
 void PrepareHeapForLargeBlock(std::size_t bytes);
-
