@@ -279,7 +279,7 @@ void LoadThroughBatch(const std::vector<std::string>& files, std::vector<uint32_
 void LoadWithGluMipmaps(const std::vector<std::string>& files, std::vector<uint32_t>& names) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const TextureDecode decoded = DecodeTextureFile(files[i]);
-        names[i] = GluMipmappedTexture(*decoded.image);
+        if (decoded.image) names[i] = GluMipmappedTexture(*decoded.image);
     }
     glFinish();
 }
