@@ -2,8 +2,6 @@
 // as the settings file is never kept open), and creating the program's two lasting forms.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
 #include "ui/fMenu.h"
@@ -45,11 +43,3 @@ void BM_CreateMenuAndSetup(benchmark::State& state) {
 BENCHMARK(BM_CreateMenuAndSetup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
