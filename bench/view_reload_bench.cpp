@@ -80,7 +80,7 @@ void ReloadToFrame(benchmark::State& state) {
     DemoWindow demo;
     std::ostringstream discarded;
     TLiveReload live(
-        demo.scene,
+        demo.scene, demo.form.Sources().Files(),
         TReloadTarget{[&](const std::string& file) { return demo.form.ReloadScene(file); },
                       [&](const std::string& text) { demo.form.ShowLoadProblem(text); },
                       [&] {

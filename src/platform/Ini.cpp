@@ -390,9 +390,12 @@ std::vector<IniValue> IniFile::ListedValues(std::string_view section) const {
         // The key listed here is what a lookup by its name finds, unless an earlier key has
         // that name or the listing cut it short; only those need the lookup.
         const bool itself = keys[i].firstOfName && names[i].size() == keys[i].name.size();
-        const std::string_view value =
-            itself ? ProfileValue(keys[i].value) : ReadValue(section, names[i], "");
-        values.push_back({std::move(names[i]), value});
+        const IniKey* key = itself ? &keys[i] : data_->FindKey(section, names[i]);
+        if (key) {
+            values.push_back({std::move(names[i]), ProfileValue(key->value), key->line});
+        } else {
+            values.push_back({std::move(names[i]), "", 0});
+        }
     }
     return values;
 }

@@ -34,10 +34,12 @@ struct IniName {
     int line = 0;
 };
 
-// A listed key name and the value a lookup by that name gives ("" when it finds none).
+// A listed key name, and the value and line of the key a lookup by that name finds ("" and 0
+// when it finds none).
 struct IniValue {
     std::string name;
     std::string_view value;
+    int line = 0;
 };
 
 class IniFile {

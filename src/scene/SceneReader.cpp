@@ -38,51 +38,112 @@ double TokenValue(std::string_view token, char separator) {
     return token.empty() ? 0.0 : StrToFloat(token, separator);
 }
 
-std::string_view ReadGlobal(const IniFile& ini, const TSchemaKey& key) {
-    return ini.ReadValue(Globals, key.name, key.def);
+// ---------------------------------------------------------------------------------------------
+// Failures: a malformed number ends the load, naming the value that holds it.
+
+// What one load reads from and records into.
+struct Reading {
+    TScene& scene;
+    const IniFile& ini;
+    TSceneSources& sources;
+};
+
+TValuePlace PlaceOf(const Reading& reading, std::string_view section, std::string_view key) {
+    const IniFile& ini = reading.ini;
+    std::optional<int> line = ini.KeyLine(section, key);
+    if (!line) line = ini.SectionLine(section);
+    return {reading.sources.file, line.value_or(0), std::string(section), std::string(key)};
 }
 
-double ReadNumber(const IniFile& ini, const TSchemaKey& key) {
-    return NumberList::Over(ReadGlobal(ini, key)).Next();
+// Runs read; a malformed number in it fails the load at the place that whereFailed names.
+template <typename Read, typename Where>
+auto ReadAt(Where whereFailed, Read read) {
+    try {
+        return read();
+    } catch (const AppError& failure) {
+        throw SceneLoadError(whereFailed(), failure.what());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Globals.
+
+// The numbers of one parameter, as many as the format gives it (at most three).
+std::array<double, 3> ReadNumbers(const Reading& reading, const TSchemaKey& key) {
+    return ReadAt([&] { return PlaceOf(reading, Globals, key.name); },
+                  [&] {
+                      NumberList numbers =
+                          NumberList::Over(reading.ini.ReadValue(Globals, key.name, key.def));
+                      std::array<double, 3> values{};
+                      for (int i = 0; i < key.numbers; ++i) values[std::size_t(i)] = numbers.Next();
+                      return values;
+                  });
+}
+
+double ReadNumber(const Reading& reading, const TSchemaKey& key) {
+    return ReadNumbers(reading, key)[0];
 }
 
 // Sets the scene parameters, every one again.
-void ReadGlobals(TScene& scene, const IniFile& ini) {
-    scene.SceneScale = ReadNumber(ini, Meritko);
-    scene.StandHeight = ReadNumber(ini, Vyska);
-    scene.CrouchHeight = ReadNumber(ini, Skrceni);
+void ReadGlobals(const Reading& reading) {
+    TScene& scene = reading.scene;
+    scene.SceneScale = ReadNumber(reading, Meritko);
+    scene.StandHeight = ReadNumber(reading, Vyska);
+    scene.CrouchHeight = ReadNumber(reading, Skrceni);
 
-    NumberList start = NumberList::Over(ReadGlobal(ini, Start));
-    scene.StartPos.x = start.Next();
-    scene.StartPos.y = start.Next();
-    scene.StartPos.z = start.Next();
+    const auto start = ReadNumbers(reading, Start);
+    scene.StartPos = {start[0], start[1], start[2]};
 
-    NumberList angles = NumberList::Over(ReadGlobal(ini, Natoceni));
-    scene.StartPitch = angles.Next();
-    scene.StartYaw = angles.Next();
+    const auto angles = ReadNumbers(reading, Natoceni);
+    scene.StartPitch = angles[0];
+    scene.StartYaw = angles[1];
 
-    scene.JumpSpeed = ReadNumber(ini, Vyskok);
+    scene.JumpSpeed = ReadNumber(reading, Vyskok);
 }
 
-void ReadMaterial(TScene& scene, const IniFile& ini, const std::string& section,
+// ---------------------------------------------------------------------------------------------
+// Materials.
+
+// Both tilings come from one joined text, so "SirkaNa1" may hold both of them; a malformed
+// number belongs to the key whose text holds it.
+std::array<double, 2> ReadTilings(const Reading& reading, const std::string& section) {
+    const std::string_view width = reading.ini.ReadValue(section, SirkaNa1.name, SirkaNa1.def);
+    const std::string_view height = reading.ini.ReadValue(section, VyskaNa1.name, VyskaNa1.def);
+    NumberList tiling(TilingText(width, height));
+    return ReadAt(
+        [&] {
+            const bool inWidth = tiling.Position() <= width.size();
+            return PlaceOf(reading, section, inWidth ? SirkaNa1.name : VyskaNa1.name);
+        },
+        [&] {
+            const double tilesPerUnitW = tiling.Next();
+            return std::array<double, 2>{tilesPerUnitW, tiling.Next()};
+        });
+}
+
+void ReadMaterial(const Reading& reading, const std::string& section,
                   const TTextureFolder& textureFolder, const FolderFiles& folderFiles,
                   const TextureLoader& loadTexture) {
-    const auto value = [&](const TSchemaKey& key) {
-        return ini.ReadValue(section, key.name, key.def);
-    };
-    // Both tilings come from one joined text, so "SirkaNa1" may hold both of them.
-    NumberList tiling(TilingText(value(SirkaNa1), value(VyskaNa1)));
-    const double tilesPerUnitW = tiling.Next();
-    const double tilesPerUnitH = tiling.Next();
-
+    const IniFile& ini = reading.ini;
+    const auto [tilesPerUnitW, tilesPerUnitH] = ReadTilings(reading, section);
     const bool passable = ini.ReadBool(section, Pruchozi.name, false);
     const bool transparent = ini.ReadBool(section, Pruhledny.name, false);
     const int32_t id = ini.ReadInt(section, ID.name, 0);
-    const std::string fileName = TextureFilePath(textureFolder, value(Soubor));
+    std::string fileName =
+        TextureFilePath(textureFolder, ini.ReadValue(section, Soubor.name, Soubor.def));
 
-    AddMaterial(scene, loadTexture, fileName, id, transparent, tilesPerUnitW, tilesPerUnitH,
-                passable, &folderFiles);
+    TScene& scene = reading.scene;
+    TSceneSources& sources = reading.sources;
+    const bool added = AddMaterial(scene, loadTexture, fileName, id, transparent, tilesPerUnitW,
+                                   tilesPerUnitH, passable, &folderFiles);
+    if (added) sources.materialSections.push_back(sources.materials.size());
+    sources.materials.push_back({section, ini.SectionLine(section).value_or(0), std::move(fileName),
+                                 id,
+                                 added ? std::optional(scene.Materials.size() - 1) : std::nullopt});
 }
+
+// ---------------------------------------------------------------------------------------------
+// Objects.
 
 TVertex NextVertex(NumberList& numbers) {
     TVertex v;
@@ -132,8 +193,6 @@ void ReadSingleWall(TScene& scene, NumberList& numbers, const TMaterial* materia
     AddWall(scene, p1, p2, p3, p4, material, key);
 }
 
-// The kind is the key's first character as written: "k" a box, "o" one wall; any other key is
-// ignored once its material number has been read.
 // FindMaterial's answers for the IDs the materials have: the first material of each ID. The
 // materials are all read before the first object, so one index serves every wall; a scene of
 // thousands of boxes would otherwise walk the material list once per box.
@@ -152,17 +211,28 @@ class MaterialIndex {
     std::unordered_map<int64_t, const TMaterial*> first_;
 };
 
-void ReadObject(TScene& scene, const MaterialIndex& materials, const std::string& key,
-                std::string_view value) {
-    if (value.empty()) return;
-
-    NumberList numbers = NumberList::Over(value);
-    const TMaterial* material = materials.Find(RoundHalfEven(numbers.Next()));
-    if (key.starts_with(Box.prefix)) {
-        ReadBox(scene, numbers, material, key);
-    } else if (key.starts_with(Wall.prefix)) {
-        ReadSingleWall(scene, numbers, material, key);
-    }
+// The kind is the key's first character as written: "k" a box, "o" one wall; any other key is
+// ignored once its material number has been read.
+void ReadObject(const Reading& reading, const MaterialIndex& materials, const IniValue& object) {
+    TScene& scene = reading.scene;
+    TSceneSources& sources = reading.sources;
+    ReadAt(
+        [&] {
+            return TValuePlace{sources.file, object.line, std::string(Objects), object.name};
+        },
+        [&] {
+            NumberList numbers = NumberList::Over(object.value);
+            const int64_t materialNumber = RoundHalfEven(numbers.Next());
+            const TMaterial* material = materials.Find(materialNumber);
+            sources.objects.push_back({object.name, object.line, materialNumber});
+            if (object.name.starts_with(Box.prefix)) {
+                ReadBox(scene, numbers, material, object.name);
+            } else if (object.name.starts_with(Wall.prefix)) {
+                ReadSingleWall(scene, numbers, material, object.name);
+            }
+        });
+    // A wall left out for want of memory has no entry.
+    sources.wallObjects.resize(scene.Walls.size(), uint32_t(sources.objects.size() - 1));
 }
 
 // Room for every wall the objects can make, so that thousands of walls cost one allocation.
@@ -176,17 +246,29 @@ std::size_t MostWalls(const std::vector<IniValue>& objects) {
 
 }  // namespace
 
-void LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture) {
-    ReadScene(scene, IniFile::Load(path), path, loadTexture);
+std::vector<std::string> TSceneSources::Files() const {
+    std::vector<std::string> files{file};
+    for (const TMaterialSource& material : materials) files.push_back(material.fileName);
+    return files;
 }
 
-void ReadScene(TScene& scene, const IniFile& ini, std::string_view path,
+TSceneSources LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture) {
+    TSceneSources sources;
+    ReadScene(scene, sources, IniFile::Load(path), path, loadTexture);
+    return sources;
+}
+
+void ReadScene(TScene& scene, TSceneSources& sources, const IniFile& ini, std::string_view path,
                const TextureLoader& loadTexture) {
     scene.Materials.clear();
     scene.Walls.clear();
-
-    ReadGlobals(scene, ini);
+    sources = TSceneSources{};
+    sources.file = std::string(path);
     const TTextureFolder textureFolder = TextureFolder(ini, path);
+    sources.textureFolder = ResolvedTextureFolder(textureFolder);
+    const Reading reading{scene, ini, sources};
+
+    ReadGlobals(reading);
 
     // The kind tests are case-sensitive although the lookups are not: "Mzed" is no material.
     const std::vector<std::string> sections = ini.SectionNames();
@@ -194,32 +276,24 @@ void ReadScene(TScene& scene, const IniFile& ini, std::string_view path,
         sections.begin(), sections.end(), [](const auto& s) { return IsMaterialSection(s); }));
     // One listing of the texture folder instead of a stat per material, when it is not much
     // larger than the materials are many.
-    const FolderFiles folderFiles(materialCount > 1 ? ResolvedTextureFolder(textureFolder) : "",
+    const FolderFiles folderFiles(materialCount > 1 ? sources.textureFolder : "",
                                   8 * materialCount);
     for (const std::string& section : sections) {
         if (IsMaterialSection(section)) {
-            ReadMaterial(scene, ini, section, textureFolder, folderFiles, loadTexture);
+            ReadMaterial(reading, section, textureFolder, folderFiles, loadTexture);
         }
     }
     const MaterialIndex materials(scene);
     const std::vector<IniValue> objects = ini.ListedValues(Objects);
-    scene.Walls.reserve(MostWalls(objects));
+    const std::size_t mostWalls = MostWalls(objects);
+    scene.Walls.reserve(mostWalls);
+    sources.wallObjects.reserve(mostWalls);
     for (const IniValue& object : objects) {
-        ReadObject(scene, materials, object.name, object.value);
+        if (!object.value.empty()) ReadObject(reading, materials, object);
     }
 }
 
-double NextNumber(std::string& text) {
-    UseLocaleSeparator(text);
-    std::size_t pos = 0;
-    const std::string_view token = TakeToken(text, pos);
-    const std::string taken(token);
-    text.erase(0, pos);
-    return TokenValue(taken, DecimalSeparator());
-}
-
 NumberList::NumberList(std::string text) : owned_(std::move(text)), separator_(DecimalSeparator()) {
-    // NextNumber replaces every "." on each call; once is the same, as none are left after it.
     UseLocaleSeparator(owned_);
 }
 

@@ -1,33 +1,93 @@
 // The scene file reader: a ".tvk" INI file into the scene model.
 //
 // Sections: "Globals" (scene parameters), one material per section whose name begins with
-// "m", and the walls and boxes of "Objekty". Numbers are cut off the front of a value with
-// NextNumber; a malformed one ends the load with AppError "'<token>' is not a valid floating
-// point value", leaving in the model what was read up to that point.
+// "m", and the walls and boxes of "Objekty". Numbers are cut off the front of a value one
+// blank-separated token at a time; a malformed one ends the load with SceneLoadError, whose
+// message is "'<token>' is not a valid floating point value", leaving in the model what was
+// read up to that point.
+//
+// Besides the model, the reader tells where everything came from (TSceneSources): each
+// material's section and the texture file it built, each wall's key and line. It is the only
+// code that turns scene text into values; tools ask it rather than read the file again.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/Errors.h"
 #include "uScena.h"
 
 class IniFile;
 
+// A value's place in a scene file: its section and key, and the line of the key (of the
+// section when the key is missing; 0 when the file holds neither).
+struct TValuePlace {
+    std::string file;  // the path the scene was read from
+    int line = 0;
+    std::string section;
+    std::string key;
+};
+
+// A scene that failed to load: the reader's message (what()), and where the value stands.
+class SceneLoadError : public AppError {
+  public:
+    SceneLoadError(TValuePlace place, const std::string& message)
+        : AppError(message), place_(std::move(place)) {}
+    const TValuePlace& Place() const { return place_; }
+
+  private:
+    TValuePlace place_;
+};
+
+// A material section as the reader read it.
+struct TMaterialSource {
+    std::string section;                  // the name as written
+    int line = 0;                         // the section's line
+    std::string fileName;                 // the texture file the reader built of "Soubor"
+    int32_t id = 0;                       // "ID" as read
+    std::optional<std::size_t> material;  // its index in Materials; none when left out
+};
+
+// An "Objekty" key with a value, as the reader read it.
+struct TObjectSource {
+    std::string key;             // as listed
+    int line = 0;                // the line of the key read
+    int64_t materialNumber = 0;  // the material number it names, as walls look it up
+};
+
+// Where the model's records came from, beside the model so that its records stay as they are.
+struct TSceneSources {
+    std::string file;                           // the path the scene was read from
+    std::string textureFolder;                  // where the texture files are looked for
+    std::vector<TMaterialSource> materials;     // every material section, in the order read
+    std::vector<TObjectSource> objects;         // every object with a value, in the order read
+    std::vector<std::size_t> materialSections;  // for each material, its entry in materials
+    std::vector<uint32_t> wallObjects;          // for each wall, its entry in objects
+
+    // The object a wall was made of: a box's faces all name the box.
+    const TObjectSource& ObjectOf(std::size_t wall) const { return objects[wallObjects[wall]]; }
+    // The section a material was read from.
+    const TMaterialSource& SectionOf(std::size_t material) const {
+        return materials[materialSections[material]];
+    }
+    // The scene file and every material's texture file, those that do not exist included.
+    std::vector<std::string> Files() const;
+};
+
 // Empties the model and reads the file into it; textures are made through loadTexture.
-void LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture);
-// The same from a file already parsed; path is where it lies, for its texture folder.
-void ReadScene(TScene& scene, const IniFile& ini, std::string_view path,
+// Returns where the records came from; throws SceneLoadError for a malformed number.
+TSceneSources LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture);
+// The same from a file already parsed, into sources; path is where it lies, for its texture
+// folder. What was read before a failure stays in both the model and the sources.
+void ReadScene(TScene& scene, TSceneSources& sources, const IniFile& ini, std::string_view path,
                const TextureLoader& loadTexture);
 
-// Takes the next blank-separated number off the front of text and returns it; 0 when the text
-// holds no more. Every "." in text becomes the locale's decimal separator first; only the blank
-// (code 32) separates numbers, so a tab makes the number around it malformed.
-double NextNumber(std::string& text);
-
-// The numbers of one value, front to back, exactly as repeated NextNumber calls on it give
-// them, but in time linear in the value's length (NextNumber rewrites the whole rest of the
-// text on every call).
+// The numbers of one value, front to back: blank-separated tokens, every "." read as the
+// locale's decimal separator; only the blank (code 32) separates numbers, so a tab makes the
+// number around it malformed. A malformed token throws AppError with the conversion message.
 class NumberList {
   public:
     explicit NumberList(std::string text);
@@ -35,6 +95,8 @@ class NumberList {
     static NumberList Over(std::string_view text);
     // The next number; 0 once the value holds no more.
     double Next();
+    // Where the last token taken ends in the text.
+    std::size_t Position() const { return pos_; }
 
   private:
     std::string owned_;                         // the text with the locale's separator

@@ -14,7 +14,7 @@ class IniFile;
 
 // How a value is read.
 enum class TValueKind {
-    Numbers,  // blank-separated decimals, cut off with NextNumber
+    Numbers,  // blank-separated decimals, read with NumberList
     Integer,  // an INI integer; anything else gives the default
     Flag,     // an INI integer, 0 false and any other true; anything else false
     Text,     // the value as written

@@ -37,9 +37,12 @@ constexpr int ModalResultCancel = 2;
 // place where the window loads a scene, for the opening and a reload alike.
 // Texture files are decoded on worker threads while the reader goes on; the textures are made
 // here, in material order, once the reader is through.
-void ReadScene(TScene& scene, const std::string& fileName) {
+TSceneSources ReadScene(TScene& scene, const std::string& fileName) {
+    TSceneSources sources;
     TextureBatch textures;
-    textures.Load([&](const TextureLoader& loader) { LoadScene(scene, fileName, loader); });
+    textures.Load(
+        [&](const TextureLoader& loader) { sources = LoadScene(scene, fileName, loader); });
+    return sources;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -100,7 +103,7 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         const bool current = MakeCurrent(glContext_.get(), *this);
         if (current) SetFixedGLState();
 
-        ReadScene(Scene, fileName);
+        sources_ = ReadScene(Scene, fileName);
 
         walker_ = WalkerAtStart(Scene, walker_.FallStep);
 
@@ -146,9 +149,17 @@ TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
     TReloadOutcome outcome;
     const bool current = MakeCurrent(glContext_.get(), *this);
     TScene fresh;
+    TSceneSources freshSources;
     try {
         if (!FileExists(fileName)) throw AppError(fileName + ": no such file");
-        ReadScene(fresh, fileName);
+        freshSources = ReadScene(fresh, fileName);
+    } catch (const SceneLoadError& failure) {
+        DeleteSceneObjects(fresh);  // the textures made before the failure
+        ReleaseContext(glContext_.get());
+        outcome.error = failure.what();
+        outcome.failedValue = failure.Place();
+        ShowLoadProblem(*outcome.error);
+        return outcome;
     } catch (const std::exception& failure) {
         DeleteSceneObjects(fresh);  // the textures made before the failure
         ReleaseContext(glContext_.get());
@@ -159,12 +170,14 @@ TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
     DeleteSceneObjects(Scene);
     CarryWalkerOver(walker_, Scene, fresh);
     Scene = std::move(fresh);  // the records keep their addresses: walls still find materials
+    sources_ = std::move(freshSources);
     if (current) CompileScene(Scene);
     ReleaseContext(glContext_.get());
     loadProblem_.clear();
     outcome.loadMs = double(clock.nsecsElapsed()) / 1e6;
     outcome.materials = Scene.Materials.size();
     outcome.walls = Scene.Walls.size();
+    outcome.files = sources_.Files();
     return outcome;
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/SceneReader.h"
 #include "scene/Walker.h"
 #include "window/FramePacer.h"
 #include "window/Overlay.h"
@@ -34,9 +35,11 @@ class TfrmPracuji;
 
 // What a reload made of the file, for the caller to report.
 struct TReloadOutcome {
-    std::optional<std::string> error;  // the reader's message; the last good scene stays
-    double loadMs = 0;                 // reading, textures and display lists
+    std::optional<std::string> error;        // the reader's message; the last good scene stays
+    std::optional<TValuePlace> failedValue;  // where the value that failed stands in the file
+    double loadMs = 0;                       // reading, textures and display lists
     std::size_t materials = 0, walls = 0;
+    std::vector<std::string> files;  // of a good load: what it read (TSceneSources::Files)
 };
 
 class TfrmScena : public QWindow {
@@ -75,6 +78,8 @@ class TfrmScena : public QWindow {
 
     TWalker& Walker() { return walker_; }
     const TWalker& Walker() const { return walker_; }
+    // Where the scene on screen was read from, as the reader recorded it.
+    const TSceneSources& Sources() const { return sources_; }
     QOpenGLContext* GLContext() const { return glContext_.get(); }
 
     // The input handlers: thin forwards to window/WalkerInput.
@@ -104,6 +109,7 @@ class TfrmScena : public QWindow {
     const TSceneSettings& settings_;
     std::unique_ptr<QOpenGLContext> glContext_;
     TWalker walker_;
+    TSceneSources sources_;
     TMouseLook mouse_;
     TWalkerParams params_;  // made from the settings when the scene opens
     std::unique_ptr<TfrmPracuji> splash_;

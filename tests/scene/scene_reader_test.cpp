@@ -2,6 +2,7 @@
 // and hostile files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -34,10 +35,12 @@ class SceneReaderTest : public ::testing::Test {
 
     // Loads the scene text; returns the conversion failure's message, or "" on success.
     std::string Load(const std::string& text) {
-        const std::string path = dir.Write("scene.tvk", text);
+        path = dir.Write("scene.tvk", text);
+        failedAt.reset();
         try {
-            LoadScene(scene, path, loader);
-        } catch (const AppError& error) {
+            sources = LoadScene(scene, path, loader);
+        } catch (const SceneLoadError& error) {
+            failedAt = error.Place();
             return error.what();
         }
         return "";
@@ -59,7 +62,10 @@ class SceneReaderTest : public ::testing::Test {
     std::string E() const { return dir.path().string(); }
 
     ScopedTempDir dir;
+    std::string path;
     TScene scene;
+    TSceneSources sources;
+    std::optional<TValuePlace> failedAt;  // of the last load, when it failed
     std::vector<std::string> loaded;
     TextureLoader loader = [this](const std::string& fileName, uint32_t& texture) {
         loaded.push_back(fileName);
@@ -423,6 +429,8 @@ TEST_F(SceneReaderTest, ObjectKindsAndFaceFlags) {
     }
 }
 
+// The failure names the value that holds the malformed number: its section, its key, and the
+// key's line; a tiling belongs to the key whose text holds the failing number.
 TEST_F(SceneReaderTest, MalformedNumberStopsTheLoadKeepingWhatWasRead) {
     dir.Write("a.bmp", "");
     const struct {
@@ -430,25 +438,95 @@ TEST_F(SceneReaderTest, MalformedNumberStopsTheLoadKeepingWhatWasRead) {
         std::string token;
         std::size_t materials;
         std::vector<std::string> walls;
+        int line;
+        const char* section;
+        const char* key;
     } cases[] = {
-        {"[Objekty]\no1=1 0\t0 0", "0\t0", 0, {}},
-        {"[Globals]\nMeritko=0,5", "0,5", 0, {}},
-        {"[Globals]\nVyska=1.0.0", "1.0.0", 0, {}},
-        {"[mA]\nSoubor=a.bmp\n[mB]\nSoubor=a.bmp\nSirkaNa1=1x", "1x", 1, {}},
-        {"[mA]\nSoubor=a.bmp\nVyskaNa1=inf", "inf", 0, {}},
-        {"[Objekty]\nx1=abc 1", "abc", 0, {}},
+        {"[Objekty]\no1=1 0\t0 0", "0\t0", 0, {}, 2, "Objekty", "o1"},
+        {"[Globals]\nMeritko=0,5", "0,5", 0, {}, 2, "Globals", "Meritko"},
+        {"[globals]\n\nVyska=1.0.0", "1.0.0", 0, {}, 3, "Globals", "Vyska"},
+        {"[Globals]\nStart=1 2 3x", "3x", 0, {}, 2, "Globals", "Start"},
+        {"[mA]\nSoubor=a.bmp\n[mB]\nSoubor=a.bmp\nSirkaNa1=1x", "1x", 1, {}, 5, "mB", "SirkaNa1"},
+        {"[mA]\nSoubor=a.bmp\nSirkaNa1=1 q", "q", 0, {}, 3, "mA", "SirkaNa1"},
+        {"[mA]\nVyskaNa1=inf\nSoubor=a.bmp", "inf", 0, {}, 2, "mA", "VyskaNa1"},
+        {"[Objekty]\nx1=abc 1", "abc", 0, {}, 2, "Objekty", "x1"},
         {"[mA]\nSoubor=a.bmp\n[Objekty]\no1=0 0 0 0 1 0 0 1 1 0 0 1 0\n"
          "k2=0 0 0 0 1 1 1 1 1 bad 1\no3=0",
          "bad",
          1,
-         {"o1", "k21", "k22"}},
+         {"o1", "k21", "k22"},
+         5,
+         "Objekty",
+         "k2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Load(c.text), ConversionMessage(c.token));
         EXPECT_EQ(scene.Materials.size(), c.materials);
         EXPECT_EQ(WallNames(), c.walls);
+        ASSERT_TRUE(failedAt);
+        EXPECT_EQ(failedAt->file, path);
+        EXPECT_EQ(failedAt->line, c.line);
+        EXPECT_EQ(failedAt->section, c.section);
+        EXPECT_EQ(failedAt->key, c.key);
     }
+}
+
+// Every material section with its line and the texture file built for it, left out or not;
+// every object with a value, with its key's line and material number; each wall's object.
+TEST_F(SceneReaderTest, RecordsWhereEachRecordCameFrom) {
+    dir.Write("a.bmp", "");
+    dir.Write("b.bmp", "");
+    ASSERT_EQ(Load("[Globals]\nTexturyDir=%e%/\n"      // 1-2
+                   "[mA]\nID=1\nSoubor=a.bmp\n"        // 3-5
+                   "[mGone]\nID=2\nSoubor=none.bmp\n"  // 6-8
+                   "[mB]\nID=3\nSoubor=b.bmp\n"        // 9-11
+                   "[Objekty]\n"                       // 12
+                   "o1=3 0 0 0 1 0 0 1 1 0 0 1 0\n"    // 13
+                   "xz=1\n"                            // 14
+                   "k2=1.5 0 0 0 1 1 1 1 0 1 0 0 1\n"  // 15
+                   "empty=\n"),
+              "");
+    const std::string folder = E() + "/";
+    EXPECT_EQ(sources.file, path);
+    EXPECT_EQ(sources.textureFolder, folder);
+
+    ASSERT_EQ(sources.materials.size(), 3u);
+    const struct {
+        const char* section;
+        int line;
+        const char* file;
+        int32_t id;
+        std::optional<std::size_t> material;
+    } materials[] = {
+        {"mA", 3, "a.bmp", 1, 0}, {"mGone", 6, "none.bmp", 2, {}}, {"mB", 9, "b.bmp", 3, 1}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(materials[i].section);
+        EXPECT_EQ(sources.materials[i].section, materials[i].section);
+        EXPECT_EQ(sources.materials[i].line, materials[i].line);
+        EXPECT_EQ(sources.materials[i].fileName, folder + materials[i].file);
+        EXPECT_EQ(sources.materials[i].id, materials[i].id);
+        EXPECT_EQ(sources.materials[i].material, materials[i].material);
+    }
+    EXPECT_EQ(sources.SectionOf(1).section, "mB");
+    EXPECT_EQ(sources.Files(), (std::vector<std::string>{path, folder + "a.bmp",
+                                                         folder + "none.bmp", folder + "b.bmp"}));
+
+    ASSERT_EQ(sources.objects.size(), 3u);
+    const struct {
+        const char* key;
+        int line;
+        int64_t material;
+    } objects[] = {{"o1", 13, 3}, {"xz", 14, 1}, {"k2", 15, 2}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(sources.objects[i].key, objects[i].key);
+        EXPECT_EQ(sources.objects[i].line, objects[i].line) << objects[i].key;
+        EXPECT_EQ(sources.objects[i].materialNumber, objects[i].material) << objects[i].key;
+    }
+    ASSERT_EQ(WallNames(), (std::vector<std::string>{"o1", "k21", "k23", "k26"}));
+    const std::vector<std::string> owners{"o1", "k2", "k2", "k2"};
+    for (std::size_t wall = 0; wall < owners.size(); ++wall)
+        EXPECT_EQ(sources.ObjectOf(wall).key, owners[wall]) << WallNames()[wall];
 }
 
 TEST_F(SceneReaderTest, FailedParameterLeavesEarlierParametersSet) {
@@ -531,6 +609,19 @@ TEST_F(SceneReaderTest, ListingsBeyondTheLimitAreCut) {
     EXPECT_EQ(scene.Walls.back().Name, "o3729");
 }
 
+// The format's own rule, one number at a time: every "." in the text becomes the locale's
+// separator, the next blank-separated token is cut off the front and converted; the rest of
+// the text is what remains. NumberList must read values exactly so.
+double NextNumber(std::string& text) {
+    const char separator = DecimalSeparator();
+    if (separator != '.') std::replace(text.begin(), text.end(), '.', separator);
+    const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string token = text.substr(start, end - start);
+    text.erase(0, end);
+    return token.empty() ? 0.0 : StrToFloat(token, separator);
+}
+
 struct NextNumberCase {
     const char* text;
     char separator;
@@ -555,12 +646,12 @@ TEST(NextNumber, TakesOneNumberOffTheFront) {
     SetDecimalSeparator('.');
 }
 
-TEST(NextNumber, MalformedTokenFailsWithTheConversionMessage) {
+TEST(NumberList, MalformedTokenFailsWithTheConversionMessage) {
     SetDecimalSeparator('.');
     for (const char* token : {"0,5", "1\t2", "\t1", "abc", "1..2", "1e", "0x10", "nan", "1-"}) {
-        std::string text = std::string(token) + " 3";
+        NumberList numbers(std::string(token) + " 3");
         try {
-            NextNumber(text);
+            numbers.Next();
             ADD_FAILURE() << token << " was accepted";
         } catch (const AppError& error) {
             EXPECT_EQ(error.what(), ConversionMessage(token));

@@ -96,28 +96,40 @@ TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
     const TReloadTarget standIn{
         [&](const std::string& file) {
             const SceneLoad load = LoadSceneWithoutGL(file, ReaderMessages::Keep);
-            TReloadOutcome outcome{load.error, 1.5, load.scene.Materials.size(),
-                                   load.scene.Walls.size()};
-            if (load.error) shown = *load.error;
+            TReloadOutcome outcome;
+            outcome.loadMs = 1.5;
+            outcome.materials = load.scene.Materials.size();
+            outcome.walls = load.scene.Walls.size();
+            outcome.files = load.sources.Files();
+            if (load.error) {
+                outcome.error = load.error->what();
+                outcome.failedValue = load.error->Place();
+                shown = *outcome.error;
+            }
             return outcome;
         },
         [&](const std::string& text) { shown = text; }, [&] { ++frames; }};
-    TLiveReload live(path, standIn, out, err);
+    TLiveReload live(path, {path}, standIn, out, err);
 
     dir.Write("s.tvk", head + wall + "o2=1 -5 0 3  5 0 3  5 3 3  -5 3 3\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return live.Reloads() == 1; }, OutcomeDeadlineMs));
-    const std::size_t warnings = FindSceneProblems(path).warnings.size();
+    // Each of check's findings follows on standard error, as check words it.
+    const std::vector<std::string> warnings = FindSceneProblems(path).warnings;
+    ASSERT_FALSE(warnings.empty()) << "the start has no floor under it";
     EXPECT_THAT(out.str(), testing::MatchesRegex("loaded in 1\\.5 ms, on screen after [0-9.]+ ms: "
                                                  "1 material, 2 walls, " +
-                                                 std::to_string(warnings) + " warnings?\n"));
-    EXPECT_EQ(err.str(), "");
+                                                 std::to_string(warnings.size()) + " warnings?\n"));
+    std::string warningLines;
+    for (const std::string& warning : warnings) warningLines += warning + "\n";
+    EXPECT_THAT(warningLines, testing::HasSubstr(path + ":1: warning: [Globals] Start: no floor"));
+    EXPECT_EQ(err.str(), warningLines);
     EXPECT_EQ(frames, 1);
 
     SaveByRename(dir, "s.tvk", head + "o1=1 -5 0 x\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return live.Reloads() == 2; }, OutcomeDeadlineMs));
     const std::string line =
         path + ":7: error: [Objekty] o1: load fails: 'x' is not a valid floating point value";
-    EXPECT_EQ(err.str(), line + "\n");
+    EXPECT_EQ(err.str(), warningLines + line + "\n");
     EXPECT_EQ(shown, line) << "the window shows check's wording, not the reader's alone";
     EXPECT_EQ(frames, 2);
 }

@@ -1,17 +1,19 @@
 // tarvik-scene check: what a scene file does that its author may not mean.
 //
-// Two looks at each file: the model the reader loads, and the file's names as IniFile holds
-// them, with their lines and without the listing limit that hides those beyond 16384 bytes.
+// Two looks at each file: the model the reader loads, with where it found each record, and
+// the file's names as IniFile holds them, with their lines and without the listing limit that
+// hides those beyond 16384 bytes.
 // Findings are lines "FILE:LINE: warning: [section] key: text"; a final line counts those of
 // all files. A failed load is an "error:" line naming the section and key whose value failed;
 // the warnings that need the whole model are then left out for that file.
+#include "Check.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
 #include <set>
 
-#include "Check.h"
 #include "Commands.h"
 #include "Json.h"
 #include "Options.h"
@@ -48,21 +50,15 @@ class Warnings {
         : path_(std::move(path)), ini_(ini), findings_(findings) {}
 
     void Add(const Place& place, const std::string& text) {
-        findings_.warnings.push_back(Line(place, "warning", text));
-    }
-    void Fail(const std::optional<Place>& place, const std::string& text) {
-        findings_.loadFailure = place ? Line(*place, "error", text) : path_ + ": error: " + text;
+        findings_.warnings.push_back(FindingLine(PlaceInFile(place), "warning", text));
     }
 
   private:
-    std::string Line(const Place& place, std::string_view kind, const std::string& text) const {
+    TValuePlace PlaceInFile(const Place& place) const {
         std::optional<int> line = place.line;
         if (!line && !place.key.empty()) line = ini_.KeyLine(place.section, place.key);
         if (!line) line = ini_.SectionLine(place.section);
-        std::string out = path_ + (line ? ":" + std::to_string(*line) : "") + ": ";
-        out.append(kind).append(": [").append(place.section).append("]");
-        if (!place.key.empty()) out += " " + place.key;
-        return out + ": " + text;
+        return {path_, line.value_or(0), place.section, place.key};
     }
 
     std::string path_;
@@ -141,65 +137,9 @@ void CheckNames(const IniFile& ini, Warnings& warnings) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Where a load failed: the values taken in the reader's order, each with as many numbers as
-// the reader takes of it, until one of them fails.
-
-bool TakeFails(std::string_view value, int count) {
-    try {
-        NumberList numbers = NumberList::Over(value);
-        for (int i = 0; i < count; ++i) numbers.Next();
-        return false;
-    } catch (const AppError&) {
-        return true;
-    }
-}
-
-std::optional<Place> FailedValue(const IniFile& ini) {
-    for (const TSchemaKey& key : GlobalKeys) {
-        if (key.kind != TValueKind::Numbers) continue;
-        if (TakeFails(ini.ReadValue(Globals, key.name, key.def), key.numbers))
-            return Place{std::string(Globals), std::string(key.name)};
-    }
-    for (const std::string& section : ini.SectionNames()) {
-        if (!IsMaterialSection(section)) continue;
-        const std::string_view width = ini.ReadValue(section, SirkaNa1.name, SirkaNa1.def);
-        const std::string_view height = ini.ReadValue(section, VyskaNa1.name, VyskaNa1.def);
-        if (TakeFails(width, SirkaNa1.numbers)) return Place{section, std::string(SirkaNa1.name)};
-        if (TakeFails(TilingText(width, height), VyskaNa1.numbers))
-            return Place{section, std::string(VyskaNa1.name)};
-    }
-    for (const std::string& key : ini.KeyNames(Objects)) {
-        if (TakeFails(ini.ReadValue(Objects, key, ""), ObjectNumbers(key)))
-            return Place{std::string(Objects), key};
-    }
-    return std::nullopt;
-}
-
-// ---------------------------------------------------------------------------------------------
 // The loaded model.
 
-struct MaterialSection {
-    std::string section;
-    std::string fileName;
-    int32_t id = 0;
-    bool exists = false;
-};
-
-// The material sections the reader reads, in its order, with the texture file it builds.
-std::vector<MaterialSection> MaterialSections(const IniFile& ini, const std::string& path) {
-    const TTextureFolder folder = TextureFolder(ini, path);
-    std::vector<MaterialSection> sections;
-    for (const std::string& section : ini.SectionNames()) {
-        if (!IsMaterialSection(section)) continue;
-        const std::string fileName =
-            TextureFilePath(folder, ini.ReadValue(section, Soubor.name, Soubor.def));
-        sections.push_back(
-            {section, fileName, ini.ReadInt(section, ID.name, 0), FileExists(fileName)});
-    }
-    return sections;
-}
-
-void CheckTexture(const MaterialSection& section, const TextureOutcome& outcome,
+void CheckTexture(const TMaterialSource& section, const TextureOutcome& outcome,
                   Warnings& warnings) {
     const Place place{section.section, std::string(Soubor.name)};
     if (outcome.messageText) {
@@ -215,13 +155,11 @@ void CheckTexture(const MaterialSection& section, const TextureOutcome& outcome,
 }
 
 // Materials: left out, unreadable textures, duplicate IDs. Returns the IDs left out.
-std::set<int64_t> CheckMaterials(const SceneLoad& load,
-                                 const std::vector<MaterialSection>& sections, Warnings& warnings) {
+std::set<int64_t> CheckMaterials(const SceneLoad& load, Warnings& warnings) {
     std::set<int64_t> leftOut;
     std::map<int32_t, std::string> firstWithId;
-    std::size_t material = 0;  // the index in Materials of the next section whose file exists
-    for (const MaterialSection& section : sections) {
-        if (!section.exists) {
+    for (const TMaterialSource& section : load.sources.materials) {
+        if (!section.material) {
             warnings.Add({section.section, std::string(Soubor.name)},
                          "texture file " + Quoted(section.fileName) +
                              " not found: the material (ID " + std::to_string(section.id) +
@@ -229,9 +167,8 @@ std::set<int64_t> CheckMaterials(const SceneLoad& load,
             leftOut.insert(section.id);
             continue;
         }
-        if (material < load.textures.size())
-            CheckTexture(section, load.textures[material], warnings);
-        ++material;
+        if (*section.material < load.textures.size())
+            CheckTexture(section, load.textures[*section.material], warnings);
         const auto [first, added] = firstWithId.try_emplace(section.id, section.section);
         if (!added)
             warnings.Add({section.section, std::string(ID.name)},
@@ -243,20 +180,18 @@ std::set<int64_t> CheckMaterials(const SceneLoad& load,
 
 // Transparent walls write depth, and materials are drawn in list order: the walls of an opaque
 // material drawn later are hidden wherever a transparent wall lies in front of them.
-void CheckDrawingOrder(const SceneLoad& load, const std::vector<MaterialSection>& sections,
-                       Warnings& warnings) {
-    std::vector<const MaterialSection*> loaded;  // beside Materials, index for index
-    for (const MaterialSection& section : sections)
-        if (section.exists) loaded.push_back(&section);
+void CheckDrawingOrder(const SceneLoad& load, Warnings& warnings) {
     const auto& materials = load.scene.Materials;
-    if (loaded.size() != materials.size()) return;
-    for (std::size_t i = 0; i < materials.size(); ++i) {
-        if (!materials[i].Transparent) continue;
-        const auto opaque = std::find_if(materials.begin() + long(i), materials.end(),
-                                         [](const TMaterial& m) { return !m.Transparent; });
+    const auto section = [&](auto material) {
+        return load.sources.SectionOf(std::size_t(material - materials.begin())).section;
+    };
+    for (auto glass = materials.begin(); glass != materials.end(); ++glass) {
+        if (!glass->Transparent) continue;
+        const auto opaque =
+            std::find_if(glass, materials.end(), [](const TMaterial& m) { return !m.Transparent; });
         if (opaque == materials.end()) continue;
-        const std::string& later = loaded[std::size_t(opaque - materials.begin())]->section;
-        warnings.Add({loaded[i]->section, std::string(Pruhledny.name)},
+        const std::string& later = section(opaque);
+        warnings.Add({section(glass), std::string(Pruhledny.name)},
                      "transparent, but listed before the opaque [" + later + "]: walls of [" +
                          later +
                          "] behind its walls are hidden there (the background shows "
@@ -264,86 +199,94 @@ void CheckDrawingOrder(const SceneLoad& load, const std::vector<MaterialSection>
     }
 }
 
-// The object key of a wall: box faces are named by their key and the face's digit.
-std::string ObjectKey(const TZed& wall) {
-    if (wall.Name.starts_with(Box.prefix)) return wall.Name.substr(0, wall.Name.size() - 1);
-    return wall.Name;
+// A key the lookups did not find (one cut short by the listing) takes its section's line.
+Place ObjectPlace(const TObjectSource& object) {
+    return {std::string(Objects), object.key,
+            object.line ? std::optional(object.line) : std::nullopt};
 }
 
-Place WallPlace(const TZed& wall) {
-    return {std::string(Objects), ObjectKey(wall)};
-}
+// How the findings name a wall: its object's key and line as the reader found them.
+class WallNames {
+  public:
+    WallNames(const TScene& scene, const TSceneSources& sources)
+        : scene_(scene), sources_(sources) {}
 
-// "the wall", or "face k12" of a box.
-std::string Subject(const TZed& wall) {
-    return wall.Name == ObjectKey(wall) ? "the wall" : "face " + wall.Name;
-}
+    Place PlaceOf(std::size_t wall) const { return ObjectPlace(sources_.ObjectOf(wall)); }
+    // "the wall", or "face k12" of a box.
+    std::string Subject(std::size_t wall) const {
+        return IsFace(wall) ? "face " + scene_.Walls[wall].Name : "the wall";
+    }
+    // The object a wall belongs to, named as the findings name theirs: "[Objekty] k1".
+    std::string ObjectName(std::size_t wall) const {
+        return "[" + std::string(Objects) + "] " + sources_.ObjectOf(wall).key;
+    }
+    // Another wall: "[Objekty] o1", or "[Objekty] k1 face k12" for a box face.
+    std::string Other(std::size_t wall) const {
+        return IsFace(wall) ? ObjectName(wall) + " face " + scene_.Walls[wall].Name
+                            : ObjectName(wall);
+    }
 
-// The object a wall belongs to, named as the findings name theirs: "[Objekty] k1".
-std::string ObjectName(const TZed& wall) {
-    return "[" + std::string(Objects) + "] " + ObjectKey(wall);
-}
+  private:
+    bool IsFace(std::size_t wall) const {
+        return scene_.Walls[wall].Name != sources_.ObjectOf(wall).key;
+    }
 
-// Another wall: "[Objekty] o1", or "[Objekty] k1 face k12" for a box face.
-std::string Other(const TZed& wall) {
-    return wall.Name == ObjectKey(wall) ? ObjectName(wall)
-                                        : ObjectName(wall) + " face " + wall.Name;
-}
+    const TScene& scene_;
+    const TSceneSources& sources_;
+};
 
-void CheckMaterialNumbers(const IniFile& ini, const SceneLoad& load,
-                          const std::set<int64_t>& leftOut, Warnings& warnings) {
-    for (const IniValue& object : ini.ListedValues(Objects)) {
-        if (!IsWallOrBox(object.name) || object.value.empty()) continue;
-        const int64_t number = RoundHalfEven(NumberList::Over(object.value).Next());
-        if (FindMaterial(load.scene, number)) continue;
-        const std::string why = leftOut.count(number) ? " (its texture file is missing)" : "";
-        warnings.Add({std::string(Objects), object.name},
-                     "material " + std::to_string(number) + " matches no material" + why +
-                         ": the object is neither drawn nor solid");
+void CheckMaterialNumbers(const SceneLoad& load, const std::set<int64_t>& leftOut,
+                          Warnings& warnings) {
+    for (const TObjectSource& object : load.sources.objects) {
+        if (!IsWallOrBox(object.key) || FindMaterial(load.scene, object.materialNumber)) continue;
+        const std::string why =
+            leftOut.count(object.materialNumber) ? " (its texture file is missing)" : "";
+        warnings.Add(ObjectPlace(object), "material " + std::to_string(object.materialNumber) +
+                                              " matches no material" + why +
+                                              ": the object is neither drawn nor solid");
     }
 }
 
-void CheckWallShapes(const TScene& scene, Warnings& warnings) {
-    for (const TZed& wall : scene.Walls) {
+void CheckWallShapes(const TScene& scene, const WallNames& names, Warnings& warnings) {
+    for (std::size_t i = 0; i < scene.Walls.size(); ++i) {
+        const TZed& wall = scene.Walls[i];
         if (wall.Plane != PlaneNone || !wall.Material || wall.Material->Passable) continue;
-        warnings.Add(WallPlace(wall),
-                     Subject(wall) + " lies in no axis plane: drawn, but it stops nothing");
+        warnings.Add(names.PlaceOf(i),
+                     names.Subject(i) + " lies in no axis plane: drawn, but it stops nothing");
     }
     for (const std::size_t i : DegenerateWalls(scene)) {
         const TZed& wall = scene.Walls[i];
         const bool stops = wall.Material && !wall.Material->Passable && wall.Plane != PlaneNone;
-        warnings.Add(WallPlace(wall), Subject(wall) +
-                                          " has no area (its corners repeat or lie on one "
-                                          "line): drawn as nothing" +
-                                          (stops ? ", yet it can stop the walker" : ""));
+        warnings.Add(names.PlaceOf(i), names.Subject(i) +
+                                           " has no area (its corners repeat or lie on one "
+                                           "line): drawn as nothing" +
+                                           (stops ? ", yet it can stop the walker" : ""));
     }
 }
 
 // Walls that the depth test cannot tell apart: the same corners, or one plane shared by two
 // materials.
-void CheckFlicker(const TScene& scene, Warnings& warnings) {
+void CheckFlicker(const TScene& scene, const WallNames& names, Warnings& warnings) {
     for (const TWallPair& pair : IdenticalWalls(scene)) {
-        const TZed& wall = scene.Walls[pair.later];
-        warnings.Add(WallPlace(wall),
-                     Subject(wall) + " has the same four corners as " +
-                         Other(scene.Walls[pair.first]) +
+        warnings.Add(names.PlaceOf(pair.later),
+                     names.Subject(pair.later) + " has the same four corners as " +
+                         names.Other(pair.first) +
                          ": drawn twice in one place, the two flicker where they differ");
     }
     for (const TWallPair& pair : OverlappingWalls(scene)) {
-        const TZed& wall = scene.Walls[pair.later];
-        warnings.Add(WallPlace(wall), Subject(wall) + " overlaps " +
-                                          Other(scene.Walls[pair.first]) +
-                                          " in the same plane with another material: the two "
-                                          "flicker where they overlap");
+        warnings.Add(names.PlaceOf(pair.later), names.Subject(pair.later) + " overlaps " +
+                                                    names.Other(pair.first) +
+                                                    " in the same plane with another material: "
+                                                    "the two flicker where they overlap");
     }
 }
 
-void CheckStartPosition(const TScene& scene, Warnings& warnings) {
+void CheckStartPosition(const TScene& scene, const WallNames& names, Warnings& warnings) {
     const Place place{std::string(Globals), std::string(Start.name)};
     const std::string where = "the start position " + Vertex(scene.StartPos);
     if (const auto box = BoxAroundStart(scene)) {
         warnings.Add(place, where + " lies inside the closed box " +
-                                ObjectName(scene.Walls[box->faces.front()]) +
+                                names.ObjectName(box->faces.front()) +
                                 ": its sides and top stop the walker, who can never leave it");
     }
     const StartReport report = CheckStart(scene, TrialKeySpeed);
@@ -354,7 +297,7 @@ void CheckStartPosition(const TScene& scene, Warnings& warnings) {
     } else if (const auto ceiling = LowCeilingAboveStart(scene)) {
         const bool crouching = ceiling->height > scene.CrouchHeight;
         warnings.Add(
-            place, "a ceiling, " + Other(scene.Walls[ceiling->wall]) + ", lies " +
+            place, "a ceiling, " + names.Other(ceiling->wall) + ", lies " +
                        Length(ceiling->height) + " above the feet at " + where +
                        ", lower than the standing eye height " + ShortestNumber(scene.StandHeight) +
                        (crouching ? ": the walker must crouch before he can move"
@@ -379,20 +322,31 @@ bool CheckFile(const std::string& path, std::size_t& count) {
 
 }  // namespace
 
+std::string FindingLine(const TValuePlace& place, std::string_view kind, const std::string& text) {
+    std::string out = place.file + (place.line ? ":" + std::to_string(place.line) : "") + ": ";
+    out.append(kind).append(": [").append(place.section).append("]");
+    if (!place.key.empty()) out += " " + place.key;
+    return out + ": " + text;
+}
+
+std::string LoadFailureLine(const TValuePlace& place, const std::string& message) {
+    return FindingLine(place, "error", "load fails: " + message);
+}
+
 SceneFindings FindSceneProblems(const std::string& path) {
     const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
     SceneFindings findings;
     Warnings warnings(path, load.ini, findings);
-    if (load.error) warnings.Fail(FailedValue(load.ini), "load fails: " + *load.error);
+    if (load.error) findings.loadFailure = LoadFailureLine(load.error->Place(), load.error->what());
     CheckNames(load.ini, warnings);
     if (!load.error) {
-        const std::vector<MaterialSection> sections = MaterialSections(load.ini, path);
-        const std::set<int64_t> leftOut = CheckMaterials(load, sections, warnings);
-        CheckDrawingOrder(load, sections, warnings);
-        CheckMaterialNumbers(load.ini, load, leftOut, warnings);
-        CheckWallShapes(load.scene, warnings);
-        CheckFlicker(load.scene, warnings);
-        CheckStartPosition(load.scene, warnings);
+        const WallNames names(load.scene, load.sources);
+        const std::set<int64_t> leftOut = CheckMaterials(load, warnings);
+        CheckDrawingOrder(load, warnings);
+        CheckMaterialNumbers(load, leftOut, warnings);
+        CheckWallShapes(load.scene, names, warnings);
+        CheckFlicker(load.scene, names, warnings);
+        CheckStartPosition(load.scene, names, warnings);
     }
     return findings;
 }

@@ -1,12 +1,15 @@
 // What check finds in a scene file, for check itself and for the commands that report the
-// same findings (view counts them after each reload).
+// same findings (view prints them after each reload), and how a finding is worded.
 //
 // Owns nothing but the result's shape; the findings are made in Check.cpp.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "scene/SceneReader.h"
 
 struct SceneFindings {
     // The failed load, worded as check prints it ("FILE:LINE: error: [section] key: load
@@ -19,3 +22,9 @@ struct SceneFindings {
 
 // Loads the scene without OpenGL and checks it; the file must exist.
 SceneFindings FindSceneProblems(const std::string& path);
+
+// A finding as editors and CI read it: "FILE:LINE: kind: [section] key: text", without ":LINE"
+// when the file holds neither the key nor the section, and without " key" for a section.
+std::string FindingLine(const TValuePlace& place, std::string_view kind, const std::string& text);
+// A failed load: "FILE:LINE: error: [section] key: load fails: message".
+std::string LoadFailureLine(const TValuePlace& place, const std::string& message);

@@ -136,7 +136,7 @@ std::string SceneJson(const SceneLoad& load, bool texels) {
     AppendKey(out, "parameters", true);
     AppendParameters(out, scene);
     AppendKey(out, "textureDir");
-    AppendJsonString(out, load.textureDir);
+    AppendJsonString(out, load.sources.textureFolder);
     AppendKey(out, "materials");
     out += '[';
     for (std::size_t i = 0; i < scene.Materials.size(); ++i) {
@@ -156,7 +156,7 @@ std::string SceneJson(const SceneLoad& load, bool texels) {
     out += ']';
     AppendKey(out, "error");
     if (load.error) {
-        AppendJsonString(out, *load.error);
+        AppendJsonString(out, load.error->what());
     } else {
         out += "null";
     }

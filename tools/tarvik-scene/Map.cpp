@@ -21,7 +21,6 @@
 #include "Commands.h"
 #include "Json.h"
 #include "SceneLoad.h"
-#include "scene/SceneSchema.h"
 
 namespace {
 
@@ -70,44 +69,19 @@ bool IsSvg(const std::string& path) {
 // What the plan shows of each material.
 
 struct MaterialLook {
-    std::string section;  // empty when no section could be paired with the material
+    std::string section;  // the section the reader read it from
     QColor colour;        // the texture's mean colour, white when it has none
 };
 
-// The reader adds one material for each material section whose texture file exists, in file
-// order; a section is paired with the next material when its ID and texture file agree.
-std::vector<std::string> MaterialSectionNames(const SceneLoad& load, const std::string& path) {
-    const TTextureFolder folder = TextureFolder(load.ini, path);
-    std::vector<std::string> names;
-    auto material = load.scene.Materials.begin();
-    for (const std::string& section : load.ini.SectionNames()) {
-        if (material == load.scene.Materials.end()) break;
-        if (!IsMaterialSection(section)) continue;
-        const std::string file = TextureFilePath(
-            folder, load.ini.ReadValue(section, SceneSchema::Soubor.name, SceneSchema::Soubor.def));
-        if (load.ini.ReadInt(section, SceneSchema::ID.name, 0) != material->ID ||
-            file != material->FileName)
-            continue;
-        names.push_back(section);
-        ++material;
-    }
-    names.resize(load.scene.Materials.size());
-    return names;
-}
-
-std::unordered_map<const TMaterial*, MaterialLook> MaterialLooks(const SceneLoad& load,
-                                                                 const std::string& path) {
-    const std::vector<std::string> sections = MaterialSectionNames(load, path);
+std::unordered_map<const TMaterial*, MaterialLook> MaterialLooks(const SceneLoad& load) {
     std::unordered_map<const TMaterial*, MaterialLook> looks;
-    std::size_t index = 0;
-    for (const TMaterial& material : load.scene.Materials) {
+    for (std::size_t i = 0; i < load.scene.Materials.size(); ++i) {
         QColor colour = Qt::white;
-        // The loader numbers textures from 1 in the order it decoded them.
-        if (material.Texture != 0 && material.Texture <= load.textures.size()) {
-            const auto& image = load.textures[material.Texture - 1].image;
-            if (image) colour = QColor(image->mean[0], image->mean[1], image->mean[2]);
+        if (i < load.textures.size() && load.textures[i].image) {
+            const auto& mean = load.textures[i].image->mean;
+            colour = QColor(mean[0], mean[1], mean[2]);
         }
-        looks[&material] = {sections[index++], colour};
+        looks[&load.scene.Materials[i]] = {load.sources.SectionOf(i).section, colour};
     }
     return looks;
 }
@@ -325,8 +299,7 @@ void DrawMaterialRows(QPainter& painter, const Plan& plan, LegendCursor& row) {
         painter.drawRect(QRectF(row.left, row.top + 4, 34, RowHeight - 8));
         painter.setBrush(Qt::NoBrush);
         QString text =
-            look.section.empty() ? QString() : "[" + QString::fromStdString(look.section) + "]  ";
-        text += "ID " + QString::number(material.ID);
+            "[" + QString::fromStdString(look.section) + "]  ID " + QString::number(material.ID);
         if (material.Passable) text += ", passable";
         if (material.Transparent) text += ", transparent";
         painter.setPen(TextColour);
@@ -491,7 +464,7 @@ int RunMap(char* argv0, std::span<char* const> args) {
 
     const SceneLoad load = LoadSceneWithoutGL(request.scenePath, ReaderMessages::Show);
     if (load.error) {
-        std::cerr << "tarvik-scene: " << request.scenePath << ": " << *load.error << '\n';
+        std::cerr << "tarvik-scene: " << request.scenePath << ": " << load.error->what() << '\n';
         return 1;
     }
     // Text needs the font database of a GUI application; the offscreen platform needs no display.
@@ -501,7 +474,7 @@ int RunMap(char* argv0, std::span<char* const> args) {
     QGuiApplication application(qtArgc, qtArgv);
 
     const PlanBounds bounds = SceneBounds(load.scene);
-    Plan plan{load.scene, MaterialLooks(load, request.scenePath),
+    Plan plan{load.scene, MaterialLooks(load),
               LayOutPlan(bounds, request.size, LegendHeight(load.scene.Materials.size()))};
     plan.gridStep = NiceStep(MinGridPixels / plan.layout.frame.pixelsPerUnit);
 

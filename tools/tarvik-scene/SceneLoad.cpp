@@ -4,7 +4,6 @@
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "scene/SceneReader.h"
-#include "scene/SceneSchema.h"
 #include "textures/TextureDecode.h"
 
 namespace {
@@ -61,15 +60,14 @@ SceneLoad LoadSceneWithoutGL(const std::string& path, ReaderMessages messages) {
         }
         if (decoded.image) {
             outcome.image = Summarise(*decoded.image);
-            texture = uint32_t(load.textures.size());
+            texture = 1;  // made, as far as the reader can tell
         }
     };
     load.ini = IniFile::Load(path);
     try {
-        ReadScene(load.scene, load.ini, path, decodeOnly);
-    } catch (const AppError& failure) {
-        load.error = failure.what();
+        ReadScene(load.scene, load.sources, load.ini, path, decodeOnly);
+    } catch (const SceneLoadError& failure) {
+        load.error = failure;
     }
-    load.textureDir = ResolvedTextureFolder(TextureFolder(load.ini, path));
     return load;
 }

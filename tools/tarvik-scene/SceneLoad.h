@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Ini.h"
+#include "scene/SceneReader.h"
 #include "scene/uScena.h"
 
 // What the reader made of one material's texture file.
@@ -40,10 +41,10 @@ enum class ReaderMessages {
 };
 
 struct SceneLoad {
-    IniFile ini;  // the scene file as read
+    IniFile ini;  // the scene file as read, for what check says of its names
     TScene scene;
-    std::string textureDir;                // the texture folder as the reader builds it
-    std::optional<std::string> error;      // the message of a load that failed
+    TSceneSources sources;                 // where the reader found each record
+    std::optional<SceneLoadError> error;   // a load that failed, with its value's place
     std::vector<TextureOutcome> textures;  // one per material, in Materials order
 };
 

@@ -12,9 +12,7 @@
 #include "Commands.h"
 #include "Options.h"
 #include "platform/Errors.h"
-#include "platform/Ini.h"
 #include "platform/Paths.h"
-#include "scene/SceneSchema.h"
 #include "ui/fSetup.h"
 #include "window/fScene.h"
 
@@ -62,9 +60,10 @@ ViewRequest ParseRequest(std::span<char* const> args, const TFixedSceneSettings&
 }
 
 // A failed load as check words it ("FILE:LINE: error: [section] key: load fails: message");
-// any other failure (no pixel format) with the file's name.
-std::string FailureLine(const std::string& path, const std::string& message) {
-    if (auto line = FindSceneProblems(path).loadFailure) return *line;
+// any other failure (a missing file, no pixel format) with the file's name.
+std::string FailureLine(const std::string& path, const std::string& message,
+                        const std::optional<TValuePlace>& failedValue) {
+    if (failedValue) return LoadFailureLine(*failedValue, message);
     return "tarvik-scene: " + path + ": " + message;
 }
 
@@ -136,17 +135,6 @@ void TSceneWatch::BurstOver() {
     if (onChange) onChange();
 }
 
-std::vector<std::string> SceneFiles(const std::string& scenePath) {
-    const IniFile ini = IniFile::Load(scenePath);
-    const TTextureFolder folder = TextureFolder(ini, scenePath);
-    std::vector<std::string> files{scenePath};
-    for (const std::string& section : ini.SectionNames())
-        if (IsMaterialSection(section))
-            files.push_back(TextureFilePath(
-                folder, ini.ReadValue(section, SceneSchema::Soubor.name, SceneSchema::Soubor.def)));
-    return files;
-}
-
 std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings) {
     char times[80];
     std::snprintf(times, sizeof times,
@@ -158,32 +146,35 @@ std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::si
            count(outcome.walls, " wall, ", " walls, ") + count(warnings, " warning", " warnings");
 }
 
-TLiveReload::TLiveReload(std::string scenePath, TReloadTarget target, std::ostream& out,
-                         std::ostream& err)
+TLiveReload::TLiveReload(std::string scenePath, const std::vector<std::string>& files,
+                         TReloadTarget target, std::ostream& out, std::ostream& err)
     : scenePath_(std::move(scenePath)), target_(std::move(target)), out_(out), err_(err) {
     watch_.onChange = [this] { Reload(); };
-    watch_.Watch(SceneFiles(scenePath_));
+    watch_.Watch(files);
 }
 
-// The warnings are counted after the new frame is on screen: the time is that of the reload.
+// The warnings are found after the new frame is on screen: the time is that of the reload.
 void TLiveReload::Reload() {
     QElapsedTimer clock;
     clock.start();
     const TReloadOutcome outcome = target_.reload(scenePath_);
     ++reloads_;
-    // A save may have named other textures.
-    watch_.Watch(SceneFiles(scenePath_));
     if (outcome.error) {
-        const std::string line = FailureLine(scenePath_, *outcome.error);
+        // The scene file is still watched: the next save of it loads again.
+        const std::string line = FailureLine(scenePath_, *outcome.error, outcome.failedValue);
         target_.showProblem(line);
         target_.showFrame();
         err_ << line << std::endl;
         return;
     }
+    // A save may have named other textures.
+    watch_.Watch(outcome.files);
     target_.showFrame();
     lastOnScreenMs_ = double(clock.nsecsElapsed()) / 1e6;
-    out_ << ReloadLine(outcome, lastOnScreenMs_, FindSceneProblems(scenePath_).warnings.size())
-         << std::endl;
+    const SceneFindings findings = FindSceneProblems(scenePath_);
+    out_ << ReloadLine(outcome, lastOnScreenMs_, findings.warnings.size()) << std::endl;
+    for (const std::string& warning : findings.warnings) err_ << warning << '\n';
+    err_.flush();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,8 +194,11 @@ int RunView(char* argv0, std::span<char* const> args) {
     TfrmScena window(nullptr, request.settings);
     try {
         window.PrepareScene(request.scenePath);
+    } catch (const SceneLoadError& failure) {
+        std::cerr << LoadFailureLine(failure.Place(), failure.what()) << '\n';
+        return 1;
     } catch (const AppError& failure) {
-        std::cerr << FailureLine(request.scenePath, failure.what()) << '\n';
+        std::cerr << FailureLine(request.scenePath, failure.what(), std::nullopt) << '\n';
         return 1;
     }
     request.viewPoint.Apply(window.Walker());
@@ -212,7 +206,7 @@ int RunView(char* argv0, std::span<char* const> args) {
     std::optional<TLiveReload> live;
     if (request.watch)
         live.emplace(
-            request.scenePath,
+            request.scenePath, window.Sources().Files(),
             TReloadTarget{[&window](const std::string& file) { return window.ReloadScene(file); },
                           [&window](const std::string& text) { window.ShowLoadProblem(text); },
                           [&window] { window.FormPaint(); }},

@@ -56,10 +56,6 @@ class TSceneWatch {
     std::map<std::string, Stamp> stamps_;  // by absolute path
 };
 
-// The files a scene reads: the scene file and the texture file of every material section,
-// those that do not exist yet included.
-std::vector<std::string> SceneFiles(const std::string& scenePath);
-
 // The line printed after a good reload: its load time, the time until its frame was on
 // screen, the material and wall counts, and the number of warnings check gives.
 std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings);
@@ -76,11 +72,15 @@ struct TReloadTarget {
 };
 
 // The live reload of view --watch: each burst of changes to the scene's files loads the scene
-// anew, and is reported on out (the times, counts and warnings) or, for a failed load, on err
-// and over the scene (check's wording of the failure, with its section and key).
+// anew, and is reported on out (the times and counts) with check's findings on err, each as
+// check words it; or, for a failed load, on err and over the scene (check's wording of the
+// failure, with its file, line, section and key).
 class TLiveReload {
   public:
-    TLiveReload(std::string scenePath, TReloadTarget target, std::ostream& out, std::ostream& err);
+    // files: what the scene on screen was read from (TSceneSources::Files), watched until a
+    // good reload names its own.
+    TLiveReload(std::string scenePath, const std::vector<std::string>& files, TReloadTarget target,
+                std::ostream& out, std::ostream& err);
 
     // What a burst of changes does; the watch calls it, and so may a benchmark.
     void Reload();

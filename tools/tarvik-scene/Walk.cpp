@@ -113,7 +113,7 @@ int RunWalk(std::span<char* const> args) {
 
     SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Show);
     if (load.error) {
-        ShowErrorReport(*load.error);
+        ShowErrorReport(load.error->what());
         return 1;
     }
     WalkState walk{load.scene,
