@@ -154,4 +154,25 @@ TEST(Map, SizeTooSmallForThePlanIsAUsageError) {
     EXPECT_NE(result.err.find("--size"), std::string::npos) << result.err;
 }
 
+// With --findings, check's findings are marked where they lie: here the wall whose material
+// does not exist, at its middle; and listed under the legend, with the same numbered mark.
+TEST(Map, FindingsAreMarkedWhereTheyLie) {
+    ScopedTempDir dir;
+    const QColor marker(230, 90, 0);
+    const MapPicture plain = Map(dir);
+    EXPECT_FALSE(plain.Near(0, 5, marker));
+    const MapPicture marked = Map(dir, {"--findings"});
+    EXPECT_TRUE(marked.Near(0, 5, marker));
+    EXPECT_FALSE(marked.Near(-2, 0, marker)) << "the start has no finding";
+    const auto markersRightOf = [&](const QImage& image, int left) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = left; x < image.width(); ++x) count += image.pixelColor(x, y) == marker;
+        return count;
+    };
+    const int legendLeft = marked.At(5, 0).x() + 60;  // past the plan, its border and labels
+    EXPECT_EQ(markersRightOf(plain.image, legendLeft), 0);
+    EXPECT_GT(markersRightOf(marked.image, legendLeft), 20);
+}
+
 }  // namespace

@@ -37,8 +37,9 @@ constexpr double TrialKeySpeed = 10;
 
 struct Place {
     std::string section;
-    std::string key;                         // empty when the whole section is meant
-    std::optional<int> line = std::nullopt;  // for a name the lookups would not find
+    std::string key;                           // empty when the whole section is meant
+    std::optional<int> line = std::nullopt;    // for a name the lookups would not find
+    std::optional<TVertex> at = std::nullopt;  // where in the scene, for a finding about one
 };
 
 // The findings of one file, as editors and CI read them: "FILE:LINE: warning: text", with the
@@ -50,6 +51,7 @@ class Warnings {
         : path_(std::move(path)), ini_(ini), findings_(findings) {}
 
     void Add(const Place& place, const std::string& text) {
+        if (place.at) findings_.places.push_back({findings_.warnings.size(), *place.at});
         findings_.warnings.push_back(FindingLine(PlaceInFile(place), "warning", text));
     }
 
@@ -205,13 +207,37 @@ Place ObjectPlace(const TObjectSource& object) {
             object.line ? std::optional(object.line) : std::nullopt};
 }
 
+TVertex Centre(const TZed& wall) {
+    return {(wall.P1.x + wall.P2.x + wall.P3.x + wall.P4.x) / 4,
+            (wall.P1.y + wall.P2.y + wall.P3.y + wall.P4.y) / 4,
+            (wall.P1.z + wall.P2.z + wall.P3.z + wall.P4.z) / 4};
+}
+
+// The middle of the walls an object made; nothing when it made none.
+std::optional<TVertex> ObjectCentre(const SceneLoad& load, std::size_t object) {
+    TVertex sum;
+    int walls = 0;
+    for (std::size_t i = 0; i < load.scene.Walls.size(); ++i) {
+        if (load.sources.wallObjects[i] != object) continue;
+        const TVertex centre = Centre(load.scene.Walls[i]);
+        sum = {sum.x + centre.x, sum.y + centre.y, sum.z + centre.z};
+        ++walls;
+    }
+    if (walls == 0) return std::nullopt;
+    return TVertex{sum.x / walls, sum.y / walls, sum.z / walls};
+}
+
 // How the findings name a wall: its object's key and line as the reader found them.
 class WallNames {
   public:
     WallNames(const TScene& scene, const TSceneSources& sources)
         : scene_(scene), sources_(sources) {}
 
-    Place PlaceOf(std::size_t wall) const { return ObjectPlace(sources_.ObjectOf(wall)); }
+    Place PlaceOf(std::size_t wall) const {
+        Place place = ObjectPlace(sources_.ObjectOf(wall));
+        place.at = Centre(scene_.Walls[wall]);
+        return place;
+    }
     // "the wall", or "face k12" of a box.
     std::string Subject(std::size_t wall) const {
         return IsFace(wall) ? "face " + scene_.Walls[wall].Name : "the wall";
@@ -237,13 +263,16 @@ class WallNames {
 
 void CheckMaterialNumbers(const SceneLoad& load, const std::set<int64_t>& leftOut,
                           Warnings& warnings) {
-    for (const TObjectSource& object : load.sources.objects) {
+    for (std::size_t i = 0; i < load.sources.objects.size(); ++i) {
+        const TObjectSource& object = load.sources.objects[i];
         if (!IsWallOrBox(object.key) || FindMaterial(load.scene, object.materialNumber)) continue;
         const std::string why =
             leftOut.count(object.materialNumber) ? " (its texture file is missing)" : "";
-        warnings.Add(ObjectPlace(object), "material " + std::to_string(object.materialNumber) +
-                                              " matches no material" + why +
-                                              ": the object is neither drawn nor solid");
+        Place place = ObjectPlace(object);
+        place.at = ObjectCentre(load, i);
+        warnings.Add(place, "material " + std::to_string(object.materialNumber) +
+                                " matches no material" + why +
+                                ": the object is neither drawn nor solid");
     }
 }
 
@@ -282,7 +311,7 @@ void CheckFlicker(const TScene& scene, const WallNames& names, Warnings& warning
 }
 
 void CheckStartPosition(const TScene& scene, const WallNames& names, Warnings& warnings) {
-    const Place place{std::string(Globals), std::string(Start.name)};
+    const Place place{std::string(Globals), std::string(Start.name), std::nullopt, scene.StartPos};
     const std::string where = "the start position " + Vertex(scene.StartPos);
     if (const auto box = BoxAroundStart(scene)) {
         warnings.Add(place, where + " lies inside the closed box " +
@@ -334,7 +363,10 @@ std::string LoadFailureLine(const TValuePlace& place, const std::string& message
 }
 
 SceneFindings FindSceneProblems(const std::string& path) {
-    const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
+    return CheckScene(LoadSceneWithoutGL(path, ReaderMessages::Keep), path);
+}
+
+SceneFindings CheckScene(const SceneLoad& load, const std::string& path) {
     SceneFindings findings;
     Warnings warnings(path, load.ini, findings);
     if (load.error) findings.loadFailure = LoadFailureLine(load.error->Place(), load.error->what());

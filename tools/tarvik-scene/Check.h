@@ -18,10 +18,21 @@ struct SceneFindings {
     // One line per warning, as check prints them; the checks that need the whole model are
     // left out when the load fails.
     std::vector<std::string> warnings;
+    // Where in the scene the warnings about a place lie: a wall's or an object's middle, or
+    // the start position. Warnings about the file's names or a material's texture have none.
+    struct ScenePlace {
+        std::size_t warning;  // its index in warnings
+        TVertex at;           // scene units, as the reader scaled the walls
+    };
+    std::vector<ScenePlace> places;
 };
+
+struct SceneLoad;
 
 // Loads the scene without OpenGL and checks it; the file must exist.
 SceneFindings FindSceneProblems(const std::string& path);
+// Checks a scene already loaded from path.
+SceneFindings CheckScene(const SceneLoad& load, const std::string& path);
 
 // A finding as editors and CI read it: "FILE:LINE: kind: [section] key: text", without ":LINE"
 // when the file holds neither the key nor the section, and without " key" for a section.

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "Check.h"
 #include "Commands.h"
 #include "Json.h"
 #include "SceneLoad.h"
@@ -44,17 +45,21 @@ const QColor TextColour(40, 40, 40);
 const QColor NoMaterialColour(255, 0, 0);
 const QColor StartColour(255, 0, 255);
 const QColor EdgeColour(60, 60, 60, 170);  // around wall lines
+const QColor FindingColour(230, 90, 0);
+constexpr double FindingRadius = 9;
 
 struct MapRequest {
     std::string scenePath;
     std::string imagePath;
     std::optional<WindowSize> size;
+    bool findings = false;  // check's findings drawn where they lie, and listed
 };
 
 MapRequest ParseRequest(std::span<char* const> args) {
     Arguments arguments(args);
     MapRequest request;
     if (const auto size = arguments.TakeOption("--size", 1)) request.size = ParseSize((*size)[0]);
+    request.findings = arguments.TakeFlag("--findings");
     request.scenePath = arguments.TakeOperand("FILE");
     request.imagePath = arguments.TakeOperand("OUT.png");
     arguments.ExpectEnd();
@@ -89,12 +94,31 @@ std::unordered_map<const TMaterial*, MaterialLook> MaterialLooks(const SceneLoad
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
+// A finding of check drawn where it lies, numbered as the list under the legend numbers it.
+struct FindingMark {
+    TVertex at;    // scene units
+    QString text;  // the finding as check words it, without the file's name
+};
+
 struct Plan {
     const TScene& scene;
     std::unordered_map<const TMaterial*, MaterialLook> looks;
     PlanLayout layout;
     double gridStep = 1;  // scene units
+    std::vector<FindingMark> findings;
 };
+
+// The findings that lie somewhere in the scene, in check's order. The file's name is the
+// picture's own: each line keeps only what follows it ("12: warning: ...").
+std::vector<FindingMark> FindingMarks(const SceneFindings& findings, const std::string& path) {
+    std::vector<FindingMark> marks;
+    for (const auto& place : findings.places) {
+        std::string line = findings.warnings[place.warning];
+        if (line.starts_with(path + ":")) line.erase(0, path.size() + 1);
+        marks.push_back({place.at, QString::fromStdString(line)});
+    }
+    return marks;
+}
 
 QPointF Page(const Plan& plan, double x, double z) {
     const PlanPoint point = plan.layout.frame.ToPage(x, z);
@@ -253,14 +277,49 @@ void DrawStartMark(QPainter& painter, QPointF at, double yaw) {
     painter.setBrush(Qt::NoBrush);
 }
 
+void DrawFindingMark(QPainter& painter, QPointF at, int number) {
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(FindingColour);
+    painter.drawEllipse(at, FindingRadius, FindingRadius);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF box(at.x() - FindingRadius, at.y() - FindingRadius, 2 * FindingRadius,
+                     2 * FindingRadius);
+    painter.drawText(box, Qt::AlignCenter, QString::number(number));
+}
+
+void DrawFindingMarks(QPainter& painter, const Plan& plan) {
+    for (std::size_t i = 0; i < plan.findings.size(); ++i) {
+        const TVertex& at = plan.findings[i].at;
+        DrawFindingMark(painter, Page(plan, at.x, at.z), int(i + 1));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
-// The legend column: materials, line styles, scale.
+// The legend column: materials, line styles, scale, and the findings' list.
 
 constexpr int LineStyleRows = 6;  // wall, passable, transparent, slanted, no material, start
 
-int LegendHeight(std::size_t materials) {
+// Room for a finding's text beside its mark, in the legend column.
+constexpr int FindingTextIndent = 28;
+
+QRectF FindingTextBox(const QFontMetrics& metrics, double left, double top, const QString& text) {
+    const int width = LegendWidth - FindingTextIndent - 8;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+    return QRectF(left + FindingTextIndent, top, width, std::max(needed.height(), RowHeight));
+}
+
+// The heading and the wrapped lines of the findings' list.
+int FindingListHeight(const QFontMetrics& metrics, const std::vector<FindingMark>& findings) {
+    if (findings.empty()) return 0;
+    double height = RowHeight;
+    for (const FindingMark& finding : findings)
+        height += FindingTextBox(metrics, 0, 0, finding.text).height() + 4;
+    return int(std::ceil(height)) + RowHeight;
+}
+
+int LegendHeight(std::size_t materials, int findingListHeight) {
     // Two headings with a blank row after each block, and the scale bar's two rows.
-    return RowHeight * int(materials + LineStyleRows + 2 + 2 + 2 + 2);
+    return RowHeight * int(materials + LineStyleRows + 2 + 2 + 2 + 2) + findingListHeight;
 }
 
 struct LegendCursor {
@@ -352,17 +411,38 @@ void DrawScaleBar(QPainter& painter, const Plan& plan, LegendCursor& row) {
     row.Next();
 }
 
+void DrawFindingList(QPainter& painter, const Plan& plan, LegendCursor& row) {
+    if (plan.findings.empty()) return;
+    row.Next();
+    DrawHeading(painter, row, "Findings");
+    const QFontMetrics metrics(painter.font());
+    for (std::size_t i = 0; i < plan.findings.size(); ++i) {
+        const QString& text = plan.findings[i].text;
+        const QRectF box = FindingTextBox(metrics, row.left, row.top, text);
+        DrawFindingMark(painter, QPointF(row.left + FindingRadius, row.top + RowHeight / 2.0),
+                        int(i + 1));
+        painter.setPen(TextColour);
+        painter.drawText(box, Qt::TextWordWrap | Qt::AlignVCenter, text);
+        row.top += box.height() + 4;
+    }
+}
+
 void DrawLegend(QPainter& painter, const Plan& plan) {
     LegendCursor row{double(plan.layout.legendLeft), double(Margin)};
     DrawMaterialRows(painter, plan, row);
     DrawLineStyleRows(painter, row);
     DrawScaleBar(painter, plan, row);
+    DrawFindingList(painter, plan, row);
+}
+
+QFont PlanFont() {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(FontPixels);
+    return font;
 }
 
 void DrawPlan(QPainter& painter, const Plan& plan, const PlanBounds& bounds) {
-    QFont font("DejaVu Sans");
-    font.setPixelSize(FontPixels);
-    painter.setFont(font);
+    painter.setFont(PlanFont());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRect(0, 0, plan.layout.width, plan.layout.height), PageColour);
     DrawGrid(painter, plan, bounds);
@@ -370,6 +450,7 @@ void DrawPlan(QPainter& painter, const Plan& plan, const PlanBounds& bounds) {
     DrawWalls(painter, plan);
     const TVertex& start = plan.scene.StartPos;
     DrawStartMark(painter, Page(plan, start.x, start.z), plan.scene.StartYaw);
+    DrawFindingMarks(painter, plan);
     DrawLegend(painter, plan);
 }
 
@@ -473,9 +554,16 @@ int RunMap(char* argv0, std::span<char* const> args) {
     char* qtArgv[] = {argv0, platformOption, platform, nullptr};
     QGuiApplication application(qtArgc, qtArgv);
 
+    std::vector<FindingMark> findings;
+    if (request.findings)
+        findings = FindingMarks(CheckScene(load, request.scenePath), request.scenePath);
+    const int findingList = FindingListHeight(QFontMetrics(PlanFont()), findings);
+
     const PlanBounds bounds = SceneBounds(load.scene);
-    Plan plan{load.scene, MaterialLooks(load),
-              LayOutPlan(bounds, request.size, LegendHeight(load.scene.Materials.size()))};
+    Plan plan{
+        load.scene, MaterialLooks(load),
+        LayOutPlan(bounds, request.size, LegendHeight(load.scene.Materials.size(), findingList)), 1,
+        std::move(findings)};
     plan.gridStep = NiceStep(MinGridPixels / plan.layout.frame.pixelsPerUnit);
 
     const bool saved = IsSvg(request.imagePath)

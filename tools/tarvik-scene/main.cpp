@@ -31,7 +31,7 @@ constexpr Command Commands[] = {
     {"walk", "walk FILE [--keyspeed N] [--mouse SENSX SENSY INVX INVY] [--size WxH]",
      [](char*, std::span<char* const> args) { return RunWalk(args); }},
     {"bench", "bench FILE [--size WxH] [--frames N]", RunBench},
-    {"map", "map FILE OUT.png|OUT.svg [--size WxH]", RunMap},
+    {"map", "map FILE OUT.png|OUT.svg [--size WxH] [--findings]", RunMap},
     {"view",
      "view FILE [--watch] [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
      "                    [--keyspeed N] [--mouse SENSX SENSY INVX INVY]",
