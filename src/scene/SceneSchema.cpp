@@ -26,12 +26,6 @@ bool IsMaterialSection(std::string_view section) {
     return section.starts_with(SceneSchema::MaterialPrefix);
 }
 
-int ObjectNumbers(std::string_view key) {
-    if (key.starts_with(SceneSchema::Box.prefix)) return SceneSchema::Box.numbers;
-    if (key.starts_with(SceneSchema::Wall.prefix)) return SceneSchema::Wall.numbers;
-    return SceneSchema::OtherObjectNumbers;
-}
-
 int MostObjectWalls(std::string_view key) {
     if (key.starts_with(SceneSchema::Box.prefix)) return SceneSchema::FaceCount;
     if (key.starts_with(SceneSchema::Wall.prefix)) return 1;

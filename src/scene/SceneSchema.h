@@ -56,17 +56,15 @@ inline constexpr TSchemaKey ID{"ID", "0", TValueKind::Integer, 0};
 inline constexpr TSchemaKey Soubor{"Soubor", "x", TValueKind::Text, 0};
 inline constexpr std::array MaterialKeys{SirkaNa1, VyskaNa1, Pruchozi, Pruhledny, ID, Soubor};
 
-// The kinds of "Objekty" keys, told by the key's first character as written.
+// The kinds of "Objekty" keys, told by the key's first character as written; any other key
+// has only its material number read, then it is ignored.
 struct TObjectKind {
     char prefix;
-    int numbers;  // numbers the reader takes of the value, the material number included
 };
 // A box: material, corner x y z, sizes x z y, six face flags.
-inline constexpr TObjectKind Box{'k', 1 + 3 + 3 + 6};
+inline constexpr TObjectKind Box{'k'};
 // One wall: material, four corners of x y z each.
-inline constexpr TObjectKind Wall{'o', 1 + 4 * 3};
-// Any other key: only its material number is read, then it is ignored.
-inline constexpr int OtherObjectNumbers = 1;
+inline constexpr TObjectKind Wall{'o'};
 // Box faces are named by their key followed by the face's digit, 1 to FaceCount.
 inline constexpr int FaceCount = 6;
 
@@ -77,8 +75,6 @@ inline constexpr std::string_view FolderMacro = "%e%";
 
 // True when the section, as written, names a material.
 bool IsMaterialSection(std::string_view section);
-// The numbers the reader takes of an "Objekty" value under this key.
-int ObjectNumbers(std::string_view key);
 // The most walls an "Objekty" key can make: a box's faces, one wall, or none.
 int MostObjectWalls(std::string_view key);
 // The text both tilings are taken from.
