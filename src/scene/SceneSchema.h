@@ -1,12 +1,11 @@
 // The scene file's format in one table: its sections, their keys with defaults and the number
 // of numbers each value gives, the object kinds, and where a material's texture file lies.
 //
-// The reader reads by these entries and tarvik-scene check checks against them, so the two
-// cannot drift apart. Owns no parsing of values (SceneReader.h does that) and no file access
-// beyond the texture folder's rule. Units: numbers are counts of blank-separated numbers.
+// The reader reads by these entries, so a key's name and default live here only. Owns no
+// parsing of values (SceneReader.h does that) and no file access beyond the texture folder's
+// rule. Units: numbers are counts of blank-separated numbers.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -43,8 +42,6 @@ inline constexpr TSchemaKey Start{"Start", "0 0 0", TValueKind::Numbers, 3};
 inline constexpr TSchemaKey Natoceni{"Natoceni", "0 0", TValueKind::Numbers, 2};
 inline constexpr TSchemaKey Vyskok{"Vyskok", "0.01", TValueKind::Numbers, 1};
 inline constexpr TSchemaKey TexturyDir{"TexturyDir", "", TValueKind::Text, 0};
-inline constexpr std::array GlobalKeys{Meritko,  Vyska,  Skrceni,   Start,
-                                       Natoceni, Vyskok, TexturyDir};
 
 // A material section's keys, in the order the reader reads them. The two tilings are taken
 // from one text, "SirkaNa1" and "VyskaNa1" joined by a blank (TilingText): two numbers in all.
@@ -54,7 +51,6 @@ inline constexpr TSchemaKey Pruchozi{"Pruchozi", "0", TValueKind::Flag, 0};
 inline constexpr TSchemaKey Pruhledny{"Pruhledny", "0", TValueKind::Flag, 0};
 inline constexpr TSchemaKey ID{"ID", "0", TValueKind::Integer, 0};
 inline constexpr TSchemaKey Soubor{"Soubor", "x", TValueKind::Text, 0};
-inline constexpr std::array MaterialKeys{SirkaNa1, VyskaNa1, Pruchozi, Pruhledny, ID, Soubor};
 
 // The kinds of "Objekty" keys, told by the key's first character as written; any other key
 // has only its material number read, then it is ignored.
