@@ -33,16 +33,21 @@ double CarriedFallStep = 0;
 // The modal result of a form closed by its close command.
 constexpr int ModalResultCancel = 2;
 
+// The pixel-format assertion's text as users have always seen it: the unit and line in it are
+// part of the message, not a place in this file.
+constexpr const char* PixelFormatFailure = "Chyba při nastavení PFD. (fScene, line 178)";
+
 // Reads the scene file into the model, making its textures in the current context: the one
 // place where the window loads a scene, for the opening and a reload alike.
 // Texture files are decoded on worker threads while the reader goes on; the textures are made
 // here, in material order, once the reader is through.
-void ReadScene(TScene& scene, const std::string& fileName) {
+void LoadSceneWithTextures(TScene& scene, const std::string& fileName) {
     TextureBatch textures;
     textures.Load([&](const TextureLoader& loader) { LoadScene(scene, fileName, loader); });
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+// The text's lines, each without its line break, for the overlay to draw one by one.
+std::vector<std::string> LinesWithoutBreaks(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -100,7 +105,7 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         const bool current = MakeCurrent(glContext_.get(), *this);
         if (current) SetFixedGLState();
 
-        ReadScene(Scene, fileName);
+        LoadSceneWithTextures(Scene, fileName);
 
         walker_ = WalkerAtStart(Scene, walker_.FallStep);
 
@@ -148,7 +153,7 @@ TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
     TScene fresh;
     try {
         if (!FileExists(fileName)) throw AppError(fileName + ": no such file");
-        ReadScene(fresh, fileName);
+        LoadSceneWithTextures(fresh, fileName);
     } catch (const std::exception& failure) {
         DeleteSceneObjects(fresh);  // the textures made before the failure
         ReleaseContext(glContext_.get());
@@ -169,12 +174,11 @@ TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
 }
 
 void TfrmScena::ShowLoadProblem(const std::string& text) {
-    loadProblem_ = SplitLines(text);
+    loadProblem_ = LinesWithoutBreaks(text);
 }
 
 void TfrmScena::SetupPixelFormat() {
-    if (!::SetPixelFormat(*this, ScenePixelFormat()))
-        throw AppError("Chyba při nastavení PFD. (fScene, line 178)");
+    if (!::SetPixelFormat(*this, ScenePixelFormat())) throw AppError(PixelFormatFailure);
 }
 
 void TfrmScena::SetupProjection() {
