@@ -11,15 +11,16 @@
 #include "window/UserSettings.h"
 
 // Our own interface, in English; each value comes from the settings form's control named
-// after it in Czech (Mys = mouse, Klav = keyboard, Graf = graphics window).
+// after it in Czech (Mys = mouse, Klav = keyboard, Graf = graphics window), within the range
+// SettingKeys gives it.
 class TSceneSettings {
   public:
     virtual ~TSceneSettings() = default;
-    virtual int MouseSensitivityX() const = 0;  // tbMysX: horizontal mouse sensitivity, 0..40
-    virtual int MouseSensitivityY() const = 0;  // tbMysY: vertical mouse sensitivity, 0..40
+    virtual int MouseSensitivityX() const = 0;  // tbMysX: horizontal mouse sensitivity
+    virtual int MouseSensitivityY() const = 0;  // tbMysY: vertical mouse sensitivity
     virtual bool InvertMouseX() const = 0;      // cbMysInvX
     virtual bool InvertMouseY() const = 0;      // cbMysInvY
-    virtual int KeyboardSpeed() const = 0;      // tbKlavCit: 1..40
+    virtual int KeyboardSpeed() const = 0;      // tbKlavCit: keyboard walking speed
     virtual int WindowWidth() const = 0;        // seGrafSirka: scene window width in pixels
     virtual int WindowHeight() const = 0;       // seGrafVyska: scene window height in pixels
     virtual bool ShowPosition() const = 0;      // cbShowPos: the position overlay
