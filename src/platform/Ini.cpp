@@ -23,6 +23,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <tuple>
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -552,8 +553,7 @@ bool ReplaceFile(const std::string& target, std::string_view bytes, const struct
     bool written = ::fchmod(fd, original ? (original->st_mode & 07777) : NewFileMode()) == 0;
     if (written && original && ::geteuid() == 0) {
         // Keeps the owner of a file that root rewrites; a failure leaves root's, which is fine.
-        if (::fchown(fd, original->st_uid, original->st_gid) != 0) {
-        }
+        std::ignore = ::fchown(fd, original->st_uid, original->st_gid);
     }
     written = written && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     written = (::close(fd) == 0) && written;

@@ -7,15 +7,10 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "platform/Ini.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "ui/FormLook.h"
 #include "ui/SpinEdit.h"
-
-std::string SettingsFileName() {
-    return SettingsFolder() + "Setup.ini";
-}
 
 namespace {
 
@@ -32,11 +27,12 @@ void MakeLabel(QWidget* parent, const QString& caption, int left, int top) {
 }
 
 // A track bar with a tick at every value; arrows step 1, Page Up and Page Down 2.
-QSlider* MakeTrackBar(QWidget* parent, int left, int top, int minimum, int value) {
+QSlider* MakeTrackBar(QWidget* parent, int left, int top, int TUserSettings::*setting) {
+    const TSettingKey& row = SettingKeyOf(setting);
     auto* bar = new QSlider(Qt::Horizontal, parent);
     bar->setGeometry(left, top, 150, 33);
-    bar->setRange(minimum, 40);
-    bar->setValue(value);
+    bar->setRange(row.minimum, row.maximum);
+    bar->setValue(TUserSettings().*setting);
     bar->setTickPosition(QSlider::TicksBelow);
     bar->setTickInterval(1);
     bar->setSingleStep(1);
@@ -46,29 +42,18 @@ QSlider* MakeTrackBar(QWidget* parent, int left, int top, int minimum, int value
 
 // The caption is kept whole where the toolkit's font is wider than the designed box.
 QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int left, int top, int width,
-                        bool checked) {
+                        bool TUserSettings::*setting) {
     auto* box = new QCheckBox(caption, parent);
     box->setGeometry(left, top, std::max(width, box->sizeHint().width()), 17);
-    box->setChecked(checked);
+    box->setChecked(TUserSettings().*setting);
     return box;
 }
 
-TSpinEdit* MakeSpinEdit(QWidget* parent, int left, int top, int maximum, int value) {
-    auto* edit = new TSpinEdit(10, maximum, value, parent);
+TSpinEdit* MakeSpinEdit(QWidget* parent, int left, int top, int TUserSettings::*setting) {
+    const TSettingKey& row = SettingKeyOf(setting);
+    auto* edit = new TSpinEdit(row.minimum, row.maximum, TUserSettings().*setting, parent);
     edit->setGeometry(left, top, 53, 22);
     return edit;
-}
-
-void ReadTrackBar(const std::string& file, const char* section, const char* key, QSlider& bar) {
-    bar.setValue(ReadProfileInt(file, section, key, bar.value()));
-}
-
-void ReadCheckBox(const std::string& file, const char* section, const char* key, QCheckBox& box) {
-    box.setChecked(ReadProfileBool(file, section, key, box.isChecked()));
-}
-
-void ReadSpinEdit(const std::string& file, const char* section, const char* key, TSpinEdit& edit) {
-    edit.SetValue(ReadProfileInt(file, section, key, edit.Value()));
 }
 
 }  // namespace
@@ -82,25 +67,25 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QDialog(parent) {
 
     QGroupBox* mys = MakeGroup(this, "Myš", {16, 13, 233, 138});
     MakeLabel(mys, "Citlivost X:", 12, 26);
-    tbMysX = MakeTrackBar(mys, 71, 16, 0, 4);
+    tbMysX = MakeTrackBar(mys, 71, 16, &TUserSettings::mouseSensitivityX);
     MakeLabel(mys, "Citlivost Y:", 12, 60);
-    tbMysY = MakeTrackBar(mys, 71, 50, 0, 2);
-    cbMysInvX = MakeCheckBox(mys, "Invertovat na ose X", 8, 90, 125, false);
-    cbMysInvY = MakeCheckBox(mys, "Invertovat na ose Y", 8, 110, 125, true);
+    tbMysY = MakeTrackBar(mys, 71, 50, &TUserSettings::mouseSensitivityY);
+    cbMysInvX = MakeCheckBox(mys, "Invertovat na ose X", 8, 90, 125, &TUserSettings::invertMouseX);
+    cbMysInvY = MakeCheckBox(mys, "Invertovat na ose Y", 8, 110, 125, &TUserSettings::invertMouseY);
 
     QGroupBox* klavesnice = MakeGroup(this, "Klávesnice", {16, 159, 233, 65});
     MakeLabel(klavesnice, "Citlivost:", 12, 29);
-    tbKlavCit = MakeTrackBar(klavesnice, 71, 21, 1, 10);
+    tbKlavCit = MakeTrackBar(klavesnice, 71, 21, &TUserSettings::keyboardSpeed);
 
     QGroupBox* grafika = MakeGroup(this, "Grafika", {260, 13, 154, 138});
     MakeLabel(grafika, "Rozměry okna:", 12, 26);
     MakeLabel(grafika, "Šířka:", 24, 61);
-    seGrafSirka = MakeSpinEdit(grafika, 60, 56, 1600, 640);
+    seGrafSirka = MakeSpinEdit(grafika, 60, 56, &TUserSettings::windowWidth);
     MakeLabel(grafika, "Výška:", 24, 94);
-    seGrafVyska = MakeSpinEdit(grafika, 60, 89, 1200, 480);
+    seGrafVyska = MakeSpinEdit(grafika, 60, 89, &TUserSettings::windowHeight);
 
     QGroupBox* dalsi = MakeGroup(this, "Další nastavení", {260, 159, 154, 65});
-    cbShowPos = MakeCheckBox(dalsi, "Ukazovat polohu", 24, 28, 113, true);
+    cbShowPos = MakeCheckBox(dalsi, "Ukazovat polohu", 24, 28, 113, &TUserSettings::showPosition);
 
     bbOk = new QPushButton(this);
     bbOk->setGeometry(260, 235, 75, 25);
@@ -147,25 +132,35 @@ void TfrmSetup::bbStornoClick() {
 }
 
 void TfrmSetup::LoadSettings(const std::string& fileName) {
-    ReadTrackBar(fileName, "Mys", "CitX", *tbMysX);
-    ReadTrackBar(fileName, "Mys", "CitY", *tbMysY);
-    ReadCheckBox(fileName, "Mys", "InvX", *cbMysInvX);
-    ReadCheckBox(fileName, "Mys", "InvY", *cbMysInvY);
-    ReadTrackBar(fileName, "Klavesnice", "Cit", *tbKlavCit);
-    ReadSpinEdit(fileName, "Grafika", "Sirka", *seGrafSirka);
-    ReadSpinEdit(fileName, "Grafika", "Vyska", *seGrafVyska);
-    ReadCheckBox(fileName, "Ostatni", "ShowPos", *cbShowPos);
+    ShowValues(ReadSettingsFile(fileName, Values()));
 }
 
 void TfrmSetup::SaveSettings(const std::string& fileName) {
-    WriteProfileInt(fileName, "Mys", "CitX", tbMysX->value());
-    WriteProfileInt(fileName, "Mys", "CitY", tbMysY->value());
-    WriteProfileBool(fileName, "Mys", "InvX", cbMysInvX->isChecked());
-    WriteProfileBool(fileName, "Mys", "InvY", cbMysInvY->isChecked());
-    WriteProfileInt(fileName, "Klavesnice", "Cit", tbKlavCit->value());
-    WriteProfileInt(fileName, "Grafika", "Sirka", seGrafSirka->Value());
-    WriteProfileInt(fileName, "Grafika", "Vyska", seGrafVyska->Value());
-    WriteProfileBool(fileName, "Ostatni", "ShowPos", cbShowPos->isChecked());
+    WriteSettingsFile(fileName, Values());
+}
+
+TUserSettings TfrmSetup::Values() const {
+    TUserSettings settings;
+    settings.mouseSensitivityX = tbMysX->value();
+    settings.mouseSensitivityY = tbMysY->value();
+    settings.invertMouseX = cbMysInvX->isChecked();
+    settings.invertMouseY = cbMysInvY->isChecked();
+    settings.keyboardSpeed = tbKlavCit->value();
+    settings.windowWidth = seGrafSirka->Value();
+    settings.windowHeight = seGrafVyska->Value();
+    settings.showPosition = cbShowPos->isChecked();
+    return settings;
+}
+
+void TfrmSetup::ShowValues(const TUserSettings& settings) {
+    tbMysX->setValue(settings.mouseSensitivityX);
+    tbMysY->setValue(settings.mouseSensitivityY);
+    cbMysInvX->setChecked(settings.invertMouseX);
+    cbMysInvY->setChecked(settings.invertMouseY);
+    tbKlavCit->setValue(settings.keyboardSpeed);
+    seGrafSirka->SetValue(settings.windowWidth);
+    seGrafVyska->SetValue(settings.windowHeight);
+    cbShowPos->setChecked(settings.showPosition);
 }
 
 int TfrmSetup::MouseSensitivityX() const {

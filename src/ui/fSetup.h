@@ -1,36 +1,40 @@
-// The settings form frmSetup and the settings file "Setup.ini": beside the executable while
-// that folder is writable, else in the user's configuration folder (SettingsFolder).
+// The settings form frmSetup: the user's settings in controls, kept in "Setup.ini".
 //
 // The form's controls are the only store of the settings while the program runs; the scene
 // window reads them through TSceneSettings when a scene opens (and the overlay switch at every
 // frame). The file is read when the form is created and on "Storno", written on "OK"; the
-// close box does neither. Positions are pixels at 96 dots per inch.
+// close box does neither. The file itself, its keys, its place (beside the executable while
+// that folder is writable, else the user's configuration folder), the settings' initial
+// values and ranges belong to window/UserSettings.h; this form only shows and edits them.
+// Positions are pixels at 96 dots per inch.
 #pragma once
 
 #include <QDialog>
 #include <string>
 
 #include "window/SceneSettings.h"
+#include "window/UserSettings.h"
 
 class QCheckBox;
 class QPushButton;
 class QSlider;
 class TSpinEdit;
 
-// The settings file's full name, formed anew for every read and write.
-std::string SettingsFileName();
-
 class TfrmSetup : public QDialog, public TSceneSettings {
   public:
     // Runs FormCreate: the controls take their initial values, then "Setup.ini".
     explicit TfrmSetup(QWidget* parent = nullptr);
 
-    // The eight settings in the file's order, from the named file into the controls; a
-    // missing key or a value that is no integer leaves its control as it is.
+    // The named file's settings into the controls (ReadSettingsFile over Values()): a missing
+    // key or a value that is no integer leaves its control as it is.
     void LoadSettings(const std::string& fileName);
-    // All eight settings from the controls into the named file. Throws AppError
+    // The controls' settings into the named file (WriteSettingsFile). Throws AppError
     // "Unable to write to <file>" at the first key that cannot be written.
     void SaveSettings(const std::string& fileName);
+
+    // What the controls hold, and the controls made to show the given settings.
+    TUserSettings Values() const;
+    void ShowValues(const TUserSettings& settings);
 
     int MouseSensitivityX() const override;
     int MouseSensitivityY() const override;

@@ -1,36 +1,36 @@
 // What the scene window reads of the user's settings.
 //
-// The settings form's controls are the only store of the settings; the scene window reads
-// them when a scene opens, and the overlay switch at every frame. This interface is that
-// reading, so the window does not depend on the form and tests can hand it plain values.
+// The settings form's controls are the store of the settings while the program runs; the
+// scene window reads them when a scene opens, and the overlay switch at every frame. This
+// interface is that reading, so the window does not depend on the form and tests and
+// tarvik-scene can hand it a plain TUserSettings (window/UserSettings.h) instead.
 // TWalkerParams is those settings as the walk uses them; WalkerParamsFrom is the one place
 // that converts them.
 #pragma once
 
+#include "window/UserSettings.h"
+
 // Our own interface, in English; each value comes from the settings form's control named
-// after it in Czech (Mys = mouse, Klav = keyboard, Graf = graphics window).
+// after it in Czech (Mys = mouse, Klav = keyboard, Graf = graphics window), within the range
+// SettingKeys gives it.
 class TSceneSettings {
   public:
     virtual ~TSceneSettings() = default;
-    virtual int MouseSensitivityX() const = 0;  // tbMysX: horizontal mouse sensitivity, 0..40
-    virtual int MouseSensitivityY() const = 0;  // tbMysY: vertical mouse sensitivity, 0..40
+    virtual int MouseSensitivityX() const = 0;  // tbMysX: horizontal mouse sensitivity
+    virtual int MouseSensitivityY() const = 0;  // tbMysY: vertical mouse sensitivity
     virtual bool InvertMouseX() const = 0;      // cbMysInvX
     virtual bool InvertMouseY() const = 0;      // cbMysInvY
-    virtual int KeyboardSpeed() const = 0;      // tbKlavCit: 1..40
+    virtual int KeyboardSpeed() const = 0;      // tbKlavCit: keyboard walking speed
     virtual int WindowWidth() const = 0;        // seGrafSirka: scene window width in pixels
     virtual int WindowHeight() const = 0;       // seGrafVyska: scene window height in pixels
     virtual bool ShowPosition() const = 0;      // cbShowPos: the position overlay
 };
 
-// Plain values with the settings' initial values: for a window opened without the settings
-// form, and for tests.
-class TFixedSceneSettings : public TSceneSettings {
+// A plain TUserSettings read by the window: the initial values unless given others.
+class TFixedSceneSettings : public TSceneSettings, public TUserSettings {
   public:
-    int mouseSensitivityX = 4, mouseSensitivityY = 2;
-    bool invertMouseX = false, invertMouseY = true;
-    int keyboardSpeed = 10;
-    int windowWidth = 640, windowHeight = 480;
-    bool showPosition = true;
+    TFixedSceneSettings() = default;
+    explicit TFixedSceneSettings(const TUserSettings& settings) : TUserSettings(settings) {}
 
     int MouseSensitivityX() const override { return mouseSensitivityX; }
     int MouseSensitivityY() const override { return mouseSensitivityY; }

@@ -33,11 +33,15 @@ double CarriedFallStep = 0;
 // The modal result of a form closed by its close command.
 constexpr int ModalResultCancel = 2;
 
+// The pixel-format assertion's text as users have always seen it: the unit and line in it are
+// part of the message, not a place in this file.
+constexpr const char* PixelFormatFailure = "Chyba při nastavení PFD. (fScene, line 178)";
+
 // Reads the scene file into the model, making its textures in the current context: the one
 // place where the window loads a scene, for the opening and a reload alike.
 // Texture files are decoded on worker threads while the reader goes on; the textures are made
 // here, in material order, once the reader is through.
-TSceneSources ReadScene(TScene& scene, const std::string& fileName) {
+TSceneSources LoadSceneWithTextures(TScene& scene, const std::string& fileName) {
     TSceneSources sources;
     TextureBatch textures;
     textures.Load(
@@ -45,7 +49,8 @@ TSceneSources ReadScene(TScene& scene, const std::string& fileName) {
     return sources;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+// The text's lines, each without its line break, for the overlay to draw one by one.
+std::vector<std::string> LinesWithoutBreaks(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -103,7 +108,7 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         const bool current = MakeCurrent(glContext_.get(), *this);
         if (current) SetFixedGLState();
 
-        sources_ = ReadScene(Scene, fileName);
+        sources_ = LoadSceneWithTextures(Scene, fileName);
 
         walker_ = WalkerAtStart(Scene, walker_.FallStep);
 
@@ -152,7 +157,7 @@ TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
     TSceneSources freshSources;
     try {
         if (!FileExists(fileName)) throw AppError(fileName + ": no such file");
-        freshSources = ReadScene(fresh, fileName);
+        freshSources = LoadSceneWithTextures(fresh, fileName);
     } catch (const SceneLoadError& failure) {
         DeleteSceneObjects(fresh);  // the textures made before the failure
         ReleaseContext(glContext_.get());
@@ -182,12 +187,11 @@ TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
 }
 
 void TfrmScena::ShowLoadProblem(const std::string& text) {
-    loadProblem_ = SplitLines(text);
+    loadProblem_ = LinesWithoutBreaks(text);
 }
 
 void TfrmScena::SetupPixelFormat() {
-    if (!::SetPixelFormat(*this, ScenePixelFormat()))
-        throw AppError("Chyba při nastavení PFD. (fScene, line 178)");
+    if (!::SetPixelFormat(*this, ScenePixelFormat())) throw AppError(PixelFormatFailure);
 }
 
 void TfrmScena::SetupProjection() {

@@ -128,6 +128,28 @@ TEST_F(SetupForm, OkFromNothingWritesTheTwelveLines) {
                                         "Vyska=480", "[Ostatni]", "ShowPos=1"}));
 }
 
+// The form writes and tarvik-scene reads through the same table: what OK wrote is what the
+// tool opens a scene with, and the file holds exactly the twelve lines.
+TEST_F(SetupForm, WhatOkWroteTheToolReadsBackEqual) {
+    form->tbMysX->setValue(11);
+    form->tbMysY->setValue(12);
+    form->cbMysInvX->setChecked(true);
+    form->cbMysInvY->setChecked(false);
+    form->tbKlavCit->setValue(13);
+    form->seGrafSirka->SetValue(800);
+    form->seGrafVyska->SetValue(600);
+    form->cbShowPos->setChecked(false);
+    form->show();
+    QTest::mouseClick(form->bbOk, Qt::LeftButton);
+
+    const TFixedSceneSettings read(ReadSettingsFile(SettingsFileName()));
+    EXPECT_EQ(Values(read), Values(*form));
+    EXPECT_EQ(Values(read), (std::vector<int>{11, 12, true, false, 13, 800, 600, false}));
+    EXPECT_EQ(ReadWholeFile(IniPath()),
+              "[Mys]\nCitX=11\nCitY=12\nInvX=1\nInvY=0\n[Klavesnice]\nCit=13\n"
+              "[Grafika]\nSirka=800\nVyska=600\n[Ostatni]\nShowPos=0\n");
+}
+
 TEST_F(SetupForm, AWriteKeepsOtherSectionsAndLines) {
     const std::string path = dir.Write("Setup.ini",
                                        "; moje poznamka\n[Jine]\nKlic=hodnota\n"

@@ -13,25 +13,16 @@
 #include "Options.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
-#include "ui/fSetup.h"
+#include "window/UserSettings.h"
 #include "window/fScene.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// What the program would open the scene with: Setup.ini over the initial values.
 TFixedSceneSettings SettingsOfTheProgram() {
-    const TfrmSetup setup;
-    TFixedSceneSettings settings;
-    settings.mouseSensitivityX = setup.MouseSensitivityX();
-    settings.mouseSensitivityY = setup.MouseSensitivityY();
-    settings.invertMouseX = setup.InvertMouseX();
-    settings.invertMouseY = setup.InvertMouseY();
-    settings.keyboardSpeed = setup.KeyboardSpeed();
-    settings.windowWidth = setup.WindowWidth();
-    settings.windowHeight = setup.WindowHeight();
-    settings.showPosition = setup.ShowPosition();
-    return settings;
+    return TFixedSceneSettings(ReadSettingsFile(SettingsFileName()));
 }
 
 struct ViewRequest {
@@ -182,8 +173,8 @@ void TLiveReload::Reload() {
 
 int RunView(char* argv0, std::span<char* const> args) {
     // Read once before Qt starts, so that a usage error or a missing file needs no display;
-    // then over the settings the program would open the scene with, which the settings form
-    // reads (Setup.ini, else the dialog's own values), and a form needs the application.
+    // then over the settings the program would open the scene with (Setup.ini, else the
+    // settings' initial values).
     if (const int missing = ReportMissingFile(ParseRequest(args, {}).scenePath.c_str()))
         return missing;
     int qtArgc = 1;
