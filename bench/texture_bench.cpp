@@ -58,13 +58,13 @@
 #include "platform/GLBinding.h"
 #include "platform/LargeBlocks.h"
 #include "support/TestSupport.h"
-#include "window/SceneSettings.h"
-#include "window/fScene.h"
 #include "textures/GluReference.h"
 #include "textures/TextureBatch.h"
 #include "textures/TextureDecode.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
+#include "window/SceneSettings.h"
+#include "window/fScene.h"
 
 extern char** environ;
 
@@ -394,9 +394,8 @@ std::optional<std::string> RunFreshProcess(const char* option, const std::string
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    char* argv[] = {const_cast<char*>("bench_texture_bench"),
-                    const_cast<char*>(option), const_cast<char*>(way.c_str()),
-                    const_cast<char*>(folder.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>("bench_texture_bench"), const_cast<char*>(option),
+                    const_cast<char*>(way.c_str()), const_cast<char*>(folder.c_str()), nullptr};
     pid_t child = 0;
     const bool started =
         posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ) == 0;
@@ -427,10 +426,9 @@ void TextureSceneFirstOpening(benchmark::State& state) {
     const std::string folder = std::filesystem::path(SceneFiles().front()).parent_path();
     SceneTimings timings;
     for (auto _ : state) {
-        for (auto [way, timing] : {std::pair{"djpeg", &timings.djpeg},
-                                   std::pair{"decode", &timings.decode},
-                                   std::pair{"batch", &timings.batch},
-                                   std::pair{"glu", &timings.glu}}) {
+        for (auto [way, timing] :
+             {std::pair{"djpeg", &timings.djpeg}, std::pair{"decode", &timings.decode},
+              std::pair{"batch", &timings.batch}, std::pair{"glu", &timings.glu}}) {
             const std::optional<double> took = TimeInFreshProcess(way, folder);
             if (!took) {
                 state.SkipWithError((std::string("the ") + way + " run failed").c_str());
@@ -447,8 +445,7 @@ void TextureSceneFirstOpening(benchmark::State& state) {
 void PrintSceneBars(const char* title, const SceneTimings& t) {
     if (t.batch.runs == 0) return;
     const double toDjpeg = t.batch.Mean() / t.djpeg.Mean(),
-                 toDecode = t.batch.Mean() / t.decode.Mean(),
-                 toGlu = t.batch.Mean() / t.glu.Mean();
+                 toDecode = t.batch.Mean() / t.decode.Mean(), toGlu = t.batch.Mean() / t.glu.Mean();
     std::printf(
         "%s, mean of %d: djpeg of the JPEGs %.1f ms, our decoding alone %.1f ms, batch %.1f ms, "
         "decode + gluBuild2DMipmaps %.1f ms\n  batch / djpeg %.2f (bar 0.80): %s\n  batch / "
@@ -481,8 +478,7 @@ void WhenExposed(TfrmScena& form, const std::function<void()>& act) {
 
 // The scene window opens the texture-heavy scene in this fresh process, draws a few frames and
 // closes; prints the resident kB before the opening and after the closing.
-int MemoryBackInMenu(const std::string& setting, const std::string& folder, int argc,
-                     char** argv) {
+int MemoryBackInMenu(const std::string& setting, const std::string& folder, int argc, char** argv) {
     if (setting == "with") {
         KeepLargeBlocksOnTheHeap();  // as the program does at its start
     } else if (setting != "without") {

@@ -51,7 +51,8 @@ TextureDecode ReadBmpTexture(const std::string& fileName) {
 TextureDecode ReadJpegTexture(const std::string& fileName) {
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(fileName, bytes) != ReadResult::Read)
-        return TextureDecode::Message("Couldn't load JPG - \"" + fileName + "\"", BmpAndJpegCaption);
+        return TextureDecode::Message("Couldn't load JPG - \"" + fileName + "\"",
+                                      BmpAndJpegCaption);
     return DecodeJpeg(bytes, fileName);
 }
 
