@@ -6,6 +6,8 @@
 // x_bare is the ratio of their medians. Frames run back to back, not paced. Run under Xvfb with
 // Mesa for the software renderer:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_frame_bench
+// The program's setting for large blocks is made at start, as the program makes it; with
+// --without-large-block-setting first on the command line it is not, to measure what it gains.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -13,11 +15,13 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/GLBinding.h"
+#include "platform/LargeBlocks.h"
 #include "scene/uScena.h"
 #include "support/TestSupport.h"
 #include "window/fScene.h"
@@ -140,6 +144,13 @@ BENCHMARK(SceneFrameVsBare)->Unit(benchmark::kMillisecond)->MinTime(5);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--without-large-block-setting") == 0) {
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    } else {
+        KeepLargeBlocksOnTheHeap();  // as the program does at its start
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

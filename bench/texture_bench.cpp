@@ -6,19 +6,27 @@
 // 1.2 times djpeg; the ratio is printed at the end.
 //
 // TextureScene/Batch: the textures of a scene of 24 JPEGs of 1024 x 1024 and 8 BMPs of
-// 512 x 512, loaded three ways in turn in each iteration, so that machine load hits all alike:
-// decoding alone, one file after another (no GL); the opening's batch (files read, decoded and
-// scaled on worker threads, then one upload each); and the old way, each file decoded and then
-// given a full mipmap chain by gluBuild2DMipmaps. The bars: the batch at most 0.8 times the
-// decoding alone and at most 0.3 times the old way; the ratios are printed at the end. The
-// textures are deleted after each way, so every iteration makes them anew. All three run in one
-// process with the program's setting for large blocks, after an untimed pass of each, so they
-// reuse memory already touched, as every opening after the first does in the program.
+// 512 x 512, loaded four ways in turn in each iteration, so that machine load hits all alike:
+// djpeg decoding the scene's JPEGs one after another; our decoding alone, one file after
+// another (no GL); the opening's batch (files read, decoded and scaled on worker threads, then
+// one upload each); and the old way, each file decoded and then given a full mipmap chain by
+// gluBuild2DMipmaps. The bars: the batch at most 0.8 times djpeg's serial decoding of the JPEGs,
+// and at most 0.3 times the old way; the ratios are printed at the end, with the batch against
+// our own decoding alone. The textures are deleted after each way, so every iteration makes
+// them anew. All run in one process with the program's setting for large blocks, after an
+// untimed pass of each, so they reuse memory already touched, as every opening after the first
+// does in the program.
 //
-// TextureScene/FirstOpening: the same three ways, each in a fresh process of its own (this
+// TextureScene/FirstOpening: the same four ways, each in a fresh process of its own (this
 // program, started again with --first-opening WAY FOLDER), in turn, so that each pays what the
 // first opening after the program's start pays: the first touch of all its memory. The old way
 // runs as the program before the batch did, without the setting for large blocks.
+//
+// TextureScene/MemoryBackInMenu (not a speed): the resident memory of a fresh process (this
+// program, started again with --menu-memory with|without FOLDER) before the scene window opens
+// the texture-heavy scene, and after the window has drawn a few frames and closed, with and
+// without the program's setting for large blocks: what the setting keeps once the user is back
+// in the menu. Counters in MB.
 //
 // TextureFromFile/* is one texture loaded with a GL context (Mesa under Xvfb): file, decode,
 // base level, for a 2048 x 2048 JPEG and a 1000 x 600 BMP; Decode/* and Upload/* split it
@@ -34,6 +42,7 @@
 
 #include <QApplication>
 #include <QOpenGLContext>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -41,6 +50,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +63,8 @@
 #include "textures/TextureDecode.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
+#include "window/SceneSettings.h"
+#include "window/fScene.h"
 
 extern char** environ;
 
@@ -86,11 +98,12 @@ Fixtures& Files() {
 // The fastest and the mean of a series of runs. The machine is shared, so the fastest run is
 // the steadier figure; both are reported.
 struct Timing {
-    double total = 0, best = 1e30;
+    double total = 0, best = 1e30, worst = 0;
     int runs = 0;
     void Add(double seconds) {
         total += seconds;
         best = std::min(best, seconds);
+        worst = std::max(worst, seconds);
         ++runs;
     }
     double Mean() const { return total / runs; }
@@ -247,7 +260,7 @@ const std::vector<std::string>& SceneFiles() {
 }
 
 struct SceneTimings {
-    Timing decode, batch, glu;
+    Timing djpeg, decode, batch, glu;
 };
 SceneTimings LastScene;
 
@@ -258,6 +271,13 @@ void DeleteTextures(std::vector<uint32_t>& names) {
 
 // The three ways of loading the scene's textures. The GL ones leave their texture names in
 // `names` and finish the driver's work.
+bool DjpegEach(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (TextureFormatOf(file) == TextureFormat::Jpeg && !DecodeDjpeg(file)) return false;
+    }
+    return true;
+}
+
 bool DecodeEach(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         const TextureDecode decoded = DecodeTextureFile(file);
@@ -289,6 +309,8 @@ bool AllMade(const std::vector<uint32_t>& names) {
 }
 
 void ReportScene(benchmark::State& state, const SceneTimings& timings) {
+    state.counters["djpeg_ms"] = timings.djpeg.Mean() * 1e3;
+    state.counters["batch/djpeg"] = timings.batch.Mean() / timings.djpeg.Mean();
     state.counters["decode_ms"] = timings.decode.Mean() * 1e3;
     state.counters["batch_ms"] = timings.batch.Mean() * 1e3;
     state.counters["glu_ms"] = timings.glu.Mean() * 1e3;
@@ -312,6 +334,10 @@ void TextureSceneBatch(benchmark::State& state) {
     SceneTimings timings;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        if (!DjpegEach(files)) state.SkipWithError("djpeg failed");
+        timings.djpeg.Add(Since(start));
+
+        start = std::chrono::steady_clock::now();
         if (!DecodeEach(files)) state.SkipWithError("decoding failed");
         timings.decode.Add(Since(start));
 
@@ -342,7 +368,9 @@ int FirstOpening(const std::string& way, const std::string& folder, int argc, ch
     std::vector<uint32_t> names(files.size(), 0);
     const auto start = std::chrono::steady_clock::now();
     bool loaded = true;
-    if (way == "decode") {
+    if (way == "djpeg") {
+        loaded = DjpegEach(files);
+    } else if (way == "decode") {
         loaded = DecodeEach(files);
     } else if (way == "batch") {
         LoadThroughBatch(files, names);
@@ -352,22 +380,22 @@ int FirstOpening(const std::string& way, const std::string& folder, int argc, ch
         return 2;
     }
     const double took = Since(start);
-    if (way != "decode") loaded = AllMade(names);
+    if (way == "batch" || way == "glu") loaded = AllMade(names);
     std::printf("%.3f\n", took * 1e3);
     return loaded ? 0 : 1;
 }
 
-// This program started again for one way; the seconds it printed, or nothing on failure.
-std::optional<double> TimeInFreshProcess(const std::string& way, const std::string& folder) {
+// This program started again with `option` WAY FOLDER; what it printed, or nothing on failure.
+std::optional<std::string> RunFreshProcess(const char* option, const std::string& way,
+                                           const std::string& folder) {
     int output[2];
     if (pipe(output) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    char* argv[] = {const_cast<char*>("bench_texture_bench"),
-                    const_cast<char*>("--first-opening"), const_cast<char*>(way.c_str()),
-                    const_cast<char*>(folder.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>("bench_texture_bench"), const_cast<char*>(option),
+                    const_cast<char*>(way.c_str()), const_cast<char*>(folder.c_str()), nullptr};
     pid_t child = 0;
     const bool started =
         posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ) == 0;
@@ -382,7 +410,14 @@ std::optional<double> TimeInFreshProcess(const std::string& way, const std::stri
     if (!started || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return std::nullopt;
-    return std::strtod(printed.c_str(), nullptr) / 1e3;
+    return printed;
+}
+
+// One way timed in a fresh process: the seconds it took, or nothing on failure.
+std::optional<double> TimeInFreshProcess(const std::string& way, const std::string& folder) {
+    const std::optional<std::string> printed = RunFreshProcess("--first-opening", way, folder);
+    if (!printed) return std::nullopt;
+    return std::strtod(printed->c_str(), nullptr) / 1e3;
 }
 
 SceneTimings LastFirstOpening;
@@ -391,9 +426,9 @@ void TextureSceneFirstOpening(benchmark::State& state) {
     const std::string folder = std::filesystem::path(SceneFiles().front()).parent_path();
     SceneTimings timings;
     for (auto _ : state) {
-        for (auto [way, timing] : {std::pair{"decode", &timings.decode},
-                                   std::pair{"batch", &timings.batch},
-                                   std::pair{"glu", &timings.glu}}) {
+        for (auto [way, timing] :
+             {std::pair{"djpeg", &timings.djpeg}, std::pair{"decode", &timings.decode},
+              std::pair{"batch", &timings.batch}, std::pair{"glu", &timings.glu}}) {
             const std::optional<double> took = TimeInFreshProcess(way, folder);
             if (!took) {
                 state.SkipWithError((std::string("the ") + way + " run failed").c_str());
@@ -409,14 +444,91 @@ void TextureSceneFirstOpening(benchmark::State& state) {
 
 void PrintSceneBars(const char* title, const SceneTimings& t) {
     if (t.batch.runs == 0) return;
-    const double toDecode = t.batch.Mean() / t.decode.Mean(), toGlu = t.batch.Mean() / t.glu.Mean();
+    const double toDjpeg = t.batch.Mean() / t.djpeg.Mean(),
+                 toDecode = t.batch.Mean() / t.decode.Mean(), toGlu = t.batch.Mean() / t.glu.Mean();
     std::printf(
-        "%s, mean of %d: decoding alone %.1f ms, batch %.1f ms, decode + gluBuild2DMipmaps "
-        "%.1f ms\n  batch / decoding alone %.2f (bar 0.80): %s\n  batch / old way %.2f (bar "
-        "0.30): %s\n  fastest: %.1f / %.1f / %.1f ms\n",
-        title, t.batch.runs, t.decode.Mean() * 1e3, t.batch.Mean() * 1e3, t.glu.Mean() * 1e3,
-        toDecode, toDecode <= 0.8 ? "met" : "MISSED", toGlu, toGlu <= 0.3 ? "met" : "MISSED",
-        t.decode.best * 1e3, t.batch.best * 1e3, t.glu.best * 1e3);
+        "%s, mean of %d: djpeg of the JPEGs %.1f ms, our decoding alone %.1f ms, batch %.1f ms, "
+        "decode + gluBuild2DMipmaps %.1f ms\n  batch / djpeg %.2f (bar 0.80): %s\n  batch / "
+        "our decoding alone %.2f\n  batch / old way %.2f (bar 0.30): %s\n  fastest: %.1f / "
+        "%.1f / %.1f / %.1f ms\n",
+        title, t.batch.runs, t.djpeg.Mean() * 1e3, t.decode.Mean() * 1e3, t.batch.Mean() * 1e3,
+        t.glu.Mean() * 1e3, toDjpeg, toDjpeg <= 0.8 ? "met" : "MISSED", toDecode, toGlu,
+        toGlu <= 0.3 ? "met" : "MISSED", t.djpeg.best * 1e3, t.decode.best * 1e3,
+        t.batch.best * 1e3, t.glu.best * 1e3);
+}
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Runs act once the window is exposed, polling every 5 ms.
+void WhenExposed(TfrmScena& form, const std::function<void()>& act) {
+    QTimer::singleShot(5, &form, [&form, act] {
+        if (form.isExposed()) {
+            act();
+        } else {
+            WhenExposed(form, act);
+        }
+    });
+}
+
+// The scene window opens the texture-heavy scene in this fresh process, draws a few frames and
+// closes; prints the resident kB before the opening and after the closing.
+int MemoryBackInMenu(const std::string& setting, const std::string& folder, int argc, char** argv) {
+    if (setting == "with") {
+        KeepLargeBlocksOnTheHeap();  // as the program does at its start
+    } else if (setting != "without") {
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const TFixedSceneSettings settings;
+    const long before = ResidentKb();
+    bool drawn = false;
+    {
+        TfrmScena form(nullptr, settings);
+        WhenExposed(form, [&form, &drawn] {
+            for (int frame = 0; frame < 3; ++frame) form.FormPaint();
+            drawn = true;
+            form.close();
+        });
+        QTimer::singleShot(60000, &form, [&form] { form.close(); });  // never hang
+        form.OpenScene(folder + "/scene.tvk");
+    }
+    QApplication::processEvents();
+    std::printf("%ld %ld\n", before, ResidentKb());
+    return drawn ? 0 : 1;
+}
+
+struct MemoryFigures {
+    Timing before, with, without;  // MB, the mean of the runs
+};
+MemoryFigures LastMemory;
+
+void TextureSceneMemoryBackInMenu(benchmark::State& state) {
+    const std::string folder = std::filesystem::path(SceneFiles().front()).parent_path();
+    MemoryFigures figures;
+    for (auto _ : state) {
+        for (const char* setting : {"with", "without"}) {
+            const std::optional<std::string> printed =
+                RunFreshProcess("--menu-memory", setting, folder);
+            long before = 0, after = 0;
+            if (!printed || std::sscanf(printed->c_str(), "%ld %ld", &before, &after) != 2) {
+                state.SkipWithError((std::string("the run ") + setting + " failed").c_str());
+                return;
+            }
+            figures.before.Add(double(before) / 1024);
+            (setting == std::string("with") ? figures.with : figures.without)
+                .Add(double(after) / 1024);
+        }
+    }
+    state.counters["before_MB"] = figures.before.Mean();
+    state.counters["with_MB"] = figures.with.Mean();
+    state.counters["without_MB"] = figures.without.Mean();
+    LastMemory = figures;
 }
 
 }  // namespace
@@ -429,6 +541,10 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--first-opening") == 0) {
         int qtArgc = 1;
         return FirstOpening(argv[2], argv[3], qtArgc, argv);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--menu-memory") == 0) {
+        int qtArgc = 1;
+        return MemoryBackInMenu(argv[2], argv[3], qtArgc, argv);
     }
     KeepLargeBlocksOnTheHeap();  // as the program does at its start
     QApplication app(argc, argv);
@@ -462,6 +578,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(5);
+    benchmark::RegisterBenchmark("TextureScene/MemoryBackInMenu", TextureSceneMemoryBackInMenu)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -475,5 +595,14 @@ int main(int argc, char** argv) {
     }
     PrintSceneBars("Texture scene, in one process", LastScene);
     PrintSceneBars("Texture scene, first opening in a fresh process", LastFirstOpening);
+    if (LastMemory.with.runs > 0) {
+        std::printf(
+            "Resident memory back in the menu after the texture scene, mean of %d: %.1f MB with "
+            "the setting for large blocks, %.1f MB without (%.1f MB before the opening); "
+            "ranges %.1f-%.1f and %.1f-%.1f MB\n",
+            LastMemory.with.runs, LastMemory.with.Mean(), LastMemory.without.Mean(),
+            LastMemory.before.Mean(), LastMemory.with.best, LastMemory.with.worst,
+            LastMemory.without.best, LastMemory.without.worst);
+    }
     return 0;
 }

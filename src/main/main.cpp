@@ -40,7 +40,20 @@ QString SceneFileArgument(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    KeepLargeBlocksOnTheHeap();  // every opening allocates its textures anew
+    // The allocator's one start-up setting (LargeBlocks.h), made before any thread starts:
+    // blocks up to 32 MB come from the heap and freed ones stay there, so memory once touched
+    // serves the next block of its size. Mesa's software renderer, which machines without a GPU
+    // draw with, allocates and frees large blocks on every frame, and a fresh mapping faults
+    // its pages in again each time; every opening allocates its textures anew.
+    //  - Gain: a frame of the largest legal scene (16,800 walls) took 8.3-9.7 ms with these
+    //    values against 13.8-14.5 ms without (a bare GLX program drawing the scene's lists,
+    //    llvmpipe, quiet machine). bench_frame_bench on a shared 2-core machine under a load of
+    //    8-13 gave 32-48 ms with and 20-79 ms without: too noisy to refine that figure.
+    //  - Cost: back in the menu after the texture-heavy scene (bench_texture_bench,
+    //    TextureScene/MemoryBackInMenu) the process holds 243-253 MB resident, against
+    //    209-215 MB without: about 35-40 MB more. A trim threshold of 8, 32 or 64 MB held as
+    //    much (249-258 MB), since what stays is not at the heap's top; so it stays at 256 MB.
+    KeepLargeBlocksOnTheHeap();
     // The scene window binds OpenGL through GLX and moves the pointer for mouse look, so the
     // program runs on X11 (through XWayland on a Wayland desktop) even where Qt could talk to
     // Wayland itself. The user's own arguments follow, so Qt's options keep working.

@@ -22,8 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/LargeBlocks.h"
-
 struct TVertex {
     double x = 0, y = 0, z = 0;
 };
@@ -48,8 +46,7 @@ struct TZed {
     uint8_t Plane = PlaneNone;            // which coordinate all four corners share
 };
 
-// The largest scenes hold megabytes of walls, all written as the scene is read.
-using TWallList = std::vector<TZed, LargeBlockAllocator<TZed>>;
+using TWallList = std::vector<TZed>;
 
 struct TScene {
     std::deque<TMaterial> Materials;

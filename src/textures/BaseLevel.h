@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textures/TextureDecode.h"
+#include "textures/TextureImage.h"
 
 struct TextureSize {
     int width = 0;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/Messages.h"
 #include "textures/Textures.h"
 
 namespace {
@@ -32,12 +31,7 @@ void TextureBatch::Finish() {
     for (const Entry& entry : entries_) {
         Decoded& decoded = decoded_[entry.job];
         if (!decoded.result) decoded.result = pool_.Take(entry.job);
-        const TextureDecode& result = *decoded.result;
-        if (result.message) {
-            ShowMessageBox(result.message->text, result.message->caption, MessageIcon::None);
-        } else if (result.image) {
-            *entry.texture = MakeTextureFromBaseLevel(*result.image);
-        }
+        TextureFromDecode(*decoded.result, *entry.texture);
         if (--decoded.usesLeft == 0) decoded.result.reset();
     }
     entries_.clear();

@@ -3,8 +3,9 @@
 //
 // Owns the opening's decoding pool (DecodePool.h) and the list of texture names still to be
 // written. Add fits the scene model's TextureLoader: it only queues the file; Finish then goes
-// through the list in order and, for each file, shows the reader's message box or makes the
-// texture, exactly as TextureFromFile would have at that point. So texture names, their order
+// through the list in order and hands each file's result to TextureFromDecode, the step
+// TextureFromFile ends with, so each box or texture is exactly as TextureFromFile would have
+// made it at that point. So texture names, their order
 // and every box are as when each material loaded its own texture; a file named twice is
 // decoded once and still gives each material a texture of its own.
 #pragma once

@@ -1,4 +1,4 @@
-// Picking the reader by the file name's ending, and reading the file for it.
+// Picking the reader by the file name's ending, reading the file for it, and the base level.
 #include "textures/TextureDecode.h"
 
 #include <cstdio>
@@ -34,7 +34,8 @@ char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-TextureDecode DecodeBmpFile(const std::string& fileName) {
+// The three readers: a file in, its picture or the message its reader words out.
+TextureDecode ReadBmpTexture(const std::string& fileName) {
     std::vector<uint8_t> bytes;
     switch (ReadWholeFile(fileName, bytes)) {
         case ReadResult::CannotOpen:
@@ -47,14 +48,15 @@ TextureDecode DecodeBmpFile(const std::string& fileName) {
     return DecodeBmp(bytes, fileName);
 }
 
-TextureDecode DecodeJpegFile(const std::string& fileName) {
+TextureDecode ReadJpegTexture(const std::string& fileName) {
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(fileName, bytes) != ReadResult::Read)
-        return TextureDecode::Message("Couldn't load JPG - \"" + fileName + "\"", BmpAndJpegCaption);
+        return TextureDecode::Message("Couldn't load JPG - \"" + fileName + "\"",
+                                      BmpAndJpegCaption);
     return DecodeJpeg(bytes, fileName);
 }
 
-TextureDecode DecodeTgaFile(const std::string& fileName) {
+TextureDecode ReadTgaTexture(const std::string& fileName) {
     if (!FileExists(NativePath(fileName)))
         return TextureDecode::Message("File not found  - " + fileName, TgaTextureCaption);
     std::vector<uint8_t> bytes;
@@ -63,21 +65,53 @@ TextureDecode DecodeTgaFile(const std::string& fileName) {
     return DecodeTga(bytes, fileName);
 }
 
-// The reader's message when memory runs out while reading or converting the file.
-TextureDecode OutOfMemory(TextureFormat format, const std::string& fileName) {
-    switch (format) {
+// A reader, and its words when memory runs out while reading, decoding or scaling the file.
+struct Reader {
+    TextureDecode (*read)(const std::string& fileName);
+    TextureDecode (*outOfMemory)(const std::string& fileName);
+};
+
+constexpr Reader BmpReader{ReadBmpTexture, [](const std::string& fileName) {
+                               return TextureDecode::Message("Not enough memory for " + fileName,
+                                                             BmpAndJpegCaption);
+                           }};
+constexpr Reader JpegReader{ReadJpegTexture, [](const std::string& fileName) {
+                                return TextureDecode::Message(
+                                    "Couldn't load JPG - \"" + fileName + "\": Insufficient memory",
+                                    BmpAndJpegCaption);
+                            }};
+constexpr Reader TgaReader{ReadTgaTexture, [](const std::string& fileName) {
+                               return TextureDecode::Message(
+                                   "Couldn't load \"" + fileName + "\". Not enough memory.",
+                                   TgaFileCaption);
+                           }};
+
+// The reader for the file name's ending; none for an ending that names no reader.
+const Reader* ReaderFor(const std::string& fileName) {
+    switch (TextureFormatOf(fileName)) {
         case TextureFormat::Bmp:
-            return TextureDecode::Message("Not enough memory for " + fileName, BmpAndJpegCaption);
+            return &BmpReader;
         case TextureFormat::Jpeg:
-            return TextureDecode::Message(
-                "Couldn't load JPG - \"" + fileName + "\": Insufficient memory", BmpAndJpegCaption);
+            return &JpegReader;
         case TextureFormat::Tga:
-            return TextureDecode::Message("Couldn't load \"" + fileName + "\". Not enough memory.",
-                                          TgaFileCaption);
+            return &TgaReader;
         case TextureFormat::None:
             break;
     }
-    return {};
+    return nullptr;
+}
+
+// The file's picture made into its base level; maxSide 0 keeps it at full size.
+TextureDecode Decode(const std::string& fileName, int maxSide) {
+    const Reader* reader = ReaderFor(fileName);
+    if (reader == nullptr) return {};
+    try {
+        TextureDecode decoded = reader->read(fileName);
+        if (decoded.image) decoded.image = MakeBaseLevel(std::move(*decoded.image), maxSide);
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        return reader->outOfMemory(fileName);
+    }
 }
 
 }  // namespace
@@ -92,36 +126,10 @@ TextureFormat TextureFormatOf(const std::string& fileName) {
     return TextureFormat::None;
 }
 
-TextureDecode DecodeTextureFile(TextureFormat format, const std::string& fileName) {
-    try {
-        switch (format) {
-            case TextureFormat::Bmp:
-                return DecodeBmpFile(fileName);
-            case TextureFormat::Jpeg:
-                return DecodeJpegFile(fileName);
-            case TextureFormat::Tga:
-                return DecodeTgaFile(fileName);
-            case TextureFormat::None:
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory(format, fileName);
-    }
-    return {};
-}
-
 TextureDecode DecodeTextureFile(const std::string& fileName) {
-    return DecodeTextureFile(TextureFormatOf(fileName), fileName);
+    return Decode(fileName, 0);
 }
 
 TextureDecode DecodeTextureBaseLevel(const std::string& fileName, int maxSide) {
-    const TextureFormat format = TextureFormatOf(fileName);
-    TextureDecode decoded = DecodeTextureFile(format, fileName);
-    if (!decoded.image) return decoded;
-    try {
-        decoded.image = MakeBaseLevel(std::move(*decoded.image), maxSide);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory(format, fileName);
-    }
-    return decoded;
+    return Decode(fileName, maxSide);
 }

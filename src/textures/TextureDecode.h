@@ -1,14 +1,14 @@
-// Texture image decoding: BMP, JPEG and TGA files into the pixel buffer MakeTexture uploads.
+// Texture image decoding: BMP, JPEG and TGA files into the picture MakeTexture uploads
+// (TextureImage.h has its layout).
 //
-// Owns the three readers' pure halves: bytes (or a file) in, and out either an image, or the
-// exact message box text and caption to show, or nothing at all (an ending that names no
-// reader). Nothing here touches OpenGL, Qt or a message box: the GL half (Textures.h) shows
-// the message and makes the texture object. Every function is safe on hostile input: sizes
-// from a header are checked against the bytes at hand before anything is allocated.
-//
-// The image layout: rows bottom row first, pixels left to right, components red, green, blue
-// (and alpha for 4 components), 8 bits each. Each row begins a multiple of rowAlignment bytes
-// after the start of the buffer (GL_UNPACK_ALIGNMENT 4 or 1).
+// Owns the first two steps of the one way a texture is made (file, picture and base level;
+// Textures.h has the upload): the three readers, picked by the file name's ending, each with
+// its own messages, and the base level made from their picture. Bytes (or a file) in, and out
+// either an image, or the exact message box text and caption to show, or nothing at all (an
+// ending that names no reader). Nothing here touches OpenGL, Qt or a message box: the GL half
+// (Textures.h) shows the message and makes the texture object. Every function is safe on
+// hostile input: sizes from a header are checked against the bytes at hand before anything is
+// allocated.
 //
 // What each reader accepts:
 //  - BMP: uncompressed 24-bit bottom-up files with a 40-byte info header are read from
@@ -42,7 +42,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/LargeBlocks.h"
+#include "textures/TextureImage.h"
 
 inline constexpr int MaxTextureSide = 65535;
 // 8192 x 8192 pixels of RGBA: beyond that a texture is scaled down on upload anyway, and
@@ -55,45 +55,6 @@ inline constexpr int MaxJpegScans = 500;
 inline constexpr const char* BmpAndJpegCaption = "BMP Unit";
 inline constexpr const char* TgaFileCaption = "TGA File Error";
 inline constexpr const char* TgaTextureCaption = "TGA Texture";
-
-// Storage for decoded pictures, on huge pages where the system offers them: a 4096 x 4096
-// RGBA picture otherwise costs 16384 page faults, a third of its decoding time. New elements
-// are left uninitialised: the decoders write every byte they hand over, and a 64 MB picture
-// should not be cleared first.
-template <typename T>
-struct PixelAllocator : LargeBlockAllocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = PixelAllocator<U>;
-    };
-    PixelAllocator() = default;
-    template <typename U>
-    PixelAllocator(const PixelAllocator<U>&) {}
-
-    template <typename U, typename... Args>
-    void construct(U* place, Args&&... args) {
-        if constexpr (sizeof...(Args) == 0)
-            ::new (static_cast<void*>(place)) U;
-        else
-            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
-};
-
-using PixelBuffer = std::vector<uint8_t, PixelAllocator<uint8_t>>;
-
-struct TextureImage {
-    int width = 0;         // 0 .. MaxTextureSide
-    int height = 0;        // 0 .. MaxTextureSide
-    int components = 3;    // 3: RGB, 4: RGBA
-    int rowAlignment = 4;  // 4 or 1
-    PixelBuffer pixels;
-
-    // Bytes from the start of one row to the next.
-    std::size_t RowStride() const {
-        const std::size_t row = std::size_t(width) * std::size_t(components);
-        return rowAlignment == 1 ? row : (row + 3) / 4 * 4;
-    }
-};
 
 struct TextureMessage {
     std::string text;
@@ -123,15 +84,13 @@ TextureDecode DecodeBmp(std::span<const uint8_t> bytes, const std::string& fileN
 TextureDecode DecodeJpeg(std::span<const uint8_t> bytes, const std::string& fileName);
 TextureDecode DecodeTga(std::span<const uint8_t> bytes, const std::string& fileName);
 
-// Reads the file (through NativePath) and decodes it with that format's reader, including the
-// reader's messages for a file that is missing or cannot be read, or for memory running out.
-// Format None gives nothing.
-TextureDecode DecodeTextureFile(TextureFormat format, const std::string& fileName);
-
-// Picks the reader by the file name's ending and decodes the file.
+// Picks the reader by the file name's ending (TextureFormatOf), reads the file (through
+// NativePath) and decodes it at full size, with the reader's messages for a file that is
+// missing or cannot be read, or for memory running out. An ending that names no reader gives
+// nothing.
 TextureDecode DecodeTextureFile(const std::string& fileName);
 
 // DecodeTextureFile, the image then made into its base level for a driver whose largest
-// texture side is maxSide (BaseLevel.h); memory running out while scaling gives the reader's
-// message as it does while decoding.
+// texture side is maxSide (MakeBaseLevel); memory running out while scaling gives the reader's
+// message as it does while decoding. What every texture is made from.
 TextureDecode DecodeTextureBaseLevel(const std::string& fileName, int maxSide);

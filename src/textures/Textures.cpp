@@ -1,7 +1,6 @@
 // The texture loader's GL half.
 #include "textures/Textures.h"
 
-#include "platform/LargeBlocks.h"
 #include "platform/Messages.h"
 #include "textures/BaseLevel.h"
 #include "textures/TextureDecode.h"
@@ -25,21 +24,9 @@ void LoadBaseLevel(const PixelView& level, int unpackAlignment) {
     if (level.width < 1 || level.height < 1) return;
     const bool rgba = level.components == 4;
     if (unpackAlignment != 4) glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-    // The driver stores four bytes a texel, three components or four, and clears its new
-    // storage before the copy.
-    PrepareHeapForLargeBlock(std::size_t(level.width) * std::size_t(level.height) * 4);
     glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA : 3, level.width, level.height, 0,
                  rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, level.pixels);
     if (unpackAlignment != 4) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-}
-
-// Shows the reader's message, or makes the texture from its image.
-void MakeTextureFrom(const TextureDecode& decoded, uint32_t& texture) {
-    if (decoded.message) {
-        ShowMessageBox(decoded.message->text, decoded.message->caption, MessageIcon::None);
-        return;
-    }
-    if (decoded.image) texture = MakeTexture(*decoded.image);
 }
 
 }  // namespace
@@ -75,36 +62,14 @@ GLuint MakeTexture(const TextureImage& image) {
                        image.rowAlignment);
 }
 
-GLuint MakeTextureFromBaseLevel(const TextureImage& baseLevel) {
-    const GLuint texture = NewTexture();
-    LoadBaseLevel(ViewOf(baseLevel), baseLevel.rowAlignment);
-    return texture;
-}
-
-void ReadBmpTexture(const std::string& fileName, uint32_t& texture) {
-    MakeTextureFrom(DecodeTextureFile(TextureFormat::Bmp, fileName), texture);
-}
-
-void ReadJpegTexture(const std::string& fileName, uint32_t& texture) {
-    MakeTextureFrom(DecodeTextureFile(TextureFormat::Jpeg, fileName), texture);
-}
-
-void ReadTgaTexture(const std::string& fileName, uint32_t& texture) {
-    MakeTextureFrom(DecodeTextureFile(TextureFormat::Tga, fileName), texture);
+void TextureFromDecode(const TextureDecode& decoded, uint32_t& texture) {
+    if (decoded.message) {
+        ShowMessageBox(decoded.message->text, decoded.message->caption, MessageIcon::None);
+    } else if (decoded.image) {
+        texture = MakeTexture(*decoded.image);
+    }
 }
 
 void TextureFromFile(const std::string& fileName, uint32_t& texture) {
-    switch (TextureFormatOf(fileName)) {
-        case TextureFormat::Bmp:
-            ReadBmpTexture(fileName, texture);
-            break;
-        case TextureFormat::Jpeg:
-            ReadJpegTexture(fileName, texture);
-            break;
-        case TextureFormat::Tga:
-            ReadTgaTexture(fileName, texture);
-            break;
-        case TextureFormat::None:
-            break;
-    }
+    TextureFromDecode(DecodeTextureBaseLevel(fileName, DriverMaxTextureSide()), texture);
 }

@@ -1,11 +1,12 @@
 // The texture loader: a material's image file into an OpenGL texture object.
 //
-// Owns the GL half of the readers: TextureFromFile picks the reader by the file's ending,
-// the reader decodes the file (TextureDecode.h), shows the reader's message box when the file
-// cannot be used, and hands the pixels to MakeTexture, the only place that makes textures.
-// A texture holds its base level alone: the filters are linear, so drawing never samples a
-// smaller level (BaseLevel.h makes the level). Needs the scene window's rendering context
-// current. Texture objects are never deleted here: they end with the context.
+// Owns the GL half of the one way a texture is made: file, picture and base level come from
+// DecodeTextureBaseLevel (TextureDecode.h), on this thread (TextureFromFile) or on the
+// opening's workers (TextureBatch.h); TextureFromDecode then shows the reader's message box
+// or hands the picture to MakeTexture, the only place that makes texture objects. A texture
+// holds its base level alone: the filters are linear, so drawing never samples a smaller level
+// (BaseLevel.h makes the level). Needs the scene window's rendering context current. Texture
+// objects are never deleted here: they end with the context.
 #pragma once
 
 #include <GL/gl.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 struct TextureImage;
+struct TextureDecode;
 
 // The largest texture side of the current context (GL_MAX_TEXTURE_SIZE).
 int DriverMaxTextureSide();
@@ -26,20 +28,16 @@ int DriverMaxTextureSide();
 GLuint MakeTexture(uint16_t width, uint16_t height, GLenum format, const void* pixels,
                    int unpackAlignment = 4);
 
-// MakeTexture for a decoded image.
+// MakeTexture for a decoded image; one upload when it is its base level already.
 GLuint MakeTexture(const TextureImage& image);
 
-// MakeTexture for an image already made into its base level (MakeBaseLevel with this
-// context's DriverMaxTextureSide): nothing left to scale, one upload.
-GLuint MakeTextureFromBaseLevel(const TextureImage& baseLevel);
+// The last step of every texture: shows the reader's message box (no owner, OK only, no
+// icon), or makes the texture from the reader's picture and writes its name; a reader's
+// nothing leaves the name as it is.
+void TextureFromDecode(const TextureDecode& decoded, uint32_t& texture);
 
-// The readers: each writes the texture name only when it made a texture object, and shows at
-// most one message box (no owner, OK only, no icon) when the file cannot be used.
-void ReadBmpTexture(const std::string& fileName, uint32_t& texture);
-void ReadJpegTexture(const std::string& fileName, uint32_t& texture);
-void ReadTgaTexture(const std::string& fileName, uint32_t& texture);
-
-// Loads the texture of a material: the reader by the name's last four characters (".BMP",
-// ".JPG", ".TGA" in any case); any other ending loads nothing and says nothing. Fits the scene
-// model's TextureLoader.
+// Loads the texture of a material on this thread: the reader by the name's last four
+// characters (".BMP", ".JPG", ".TGA" in any case; any other ending loads nothing and says
+// nothing), its picture made into the base level and uploaded. Fits the scene model's
+// TextureLoader.
 void TextureFromFile(const std::string& fileName, uint32_t& texture);

@@ -12,7 +12,7 @@
 // picture) and a full mipmap chain from gluBuild2DMipmaps, loaded from the image at its own
 // row alignment.
 inline GLuint GluMipmappedTexture(const TextureImage& image) {
-    const GLuint texture = MakeTextureFromBaseLevel(TextureImage{});  // bound, without an image
+    const GLuint texture = MakeTexture(TextureImage{});  // bound, without an image
     glPixelStorei(GL_UNPACK_ALIGNMENT, image.rowAlignment);
     const bool rgba = image.components == 4;
     gluBuild2DMipmaps(GL_TEXTURE_2D, rgba ? GL_RGBA : 3, image.width, image.height,
