@@ -228,12 +228,14 @@ void DrawScenePlan(QPainter& painter, const Plan& plan, const PlanBounds& gridBo
 
 void DrawWalker(QPainter& painter, QPointF feet, double yaw, double fieldOfView) {
     QColor wedge = WalkerColour;
-    wedge.setAlpha(70);
     // Qt's angles run counter-clockwise from +x on the page; the yaw turns clockwise from up.
     const double middle = 90 - yaw;
     const QRectF circle(feet.x() - WedgePixels, feet.y() - WedgePixels, 2 * WedgePixels,
                         2 * WedgePixels);
-    painter.setPen(QPen(WalkerColour, 1));
+    // Only the dot is of the walker's own colour, to be found on the screen.
+    wedge.setAlpha(160);
+    painter.setPen(QPen(wedge, 1));
+    wedge.setAlpha(70);
     painter.setBrush(wedge);
     painter.drawPie(circle, int(std::lround((middle - fieldOfView / 2) * 16)),
                     int(std::lround(fieldOfView * 16)));

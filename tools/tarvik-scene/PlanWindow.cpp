@@ -75,7 +75,8 @@ class TPlanWindow::Canvas : public QWidget {
         plan_.Draw(painter);
     }
     void resizeEvent(QResizeEvent*) override {
-        if (!plan_.fitted_) plan_.Fit();
+        // Until the author zooms or pans, the whole scene fits the window.
+        if (!plan_.viewChosen_) plan_.Fit();
         plan_.Changed();
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -129,7 +130,7 @@ void TPlanWindow::ShowScene(std::shared_ptr<const SceneLoad> load, const SceneFi
     for (const TZed& wall : load_->scene.Walls)
         if (wall.Plane == PlaneY) floorHeights_.push_back(wall.P1.y);
     std::sort(floorHeights_.begin(), floorHeights_.end());
-    if (!fitted_) Fit();
+    if (!viewChosen_) Fit();
     Changed();
 }
 
@@ -150,7 +151,7 @@ PlanLayout TPlanWindow::Layout() const {
 void TPlanWindow::Fit() {
     if (!load_) return;
     view_ = FitView(SceneBounds(load_->scene), canvas_->width(), canvas_->height());
-    fitted_ = true;
+    viewChosen_ = false;
 }
 
 void TPlanWindow::Changed() {
@@ -257,12 +258,14 @@ void TPlanWindow::DragFromDoubleClick(QPointF at) {
 void TPlanWindow::Wheel(QPointF at, double steps) {
     view_ = ZoomedAbout(view_, canvas_->width(), canvas_->height(), at.x(), at.y(),
                         std::pow(ZoomPerWheelStep, steps));
+    viewChosen_ = true;
     Changed();
 }
 
 void TPlanWindow::Pan(QPointF by) {
     view_.centreX -= by.x() / view_.pixelsPerUnit;
     view_.centreZ -= by.y() / view_.pixelsPerUnit;
+    viewChosen_ = true;
     Changed();
 }
 

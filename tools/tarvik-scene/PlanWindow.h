@@ -99,7 +99,7 @@ class TPlanWindow : public QMainWindow {
     std::vector<FindingMark> findings_;
     std::vector<double> floorHeights_;  // sorted, for telling when the faded floors change
     PlanView view_;
-    bool fitted_ = false;
+    bool viewChosen_ = false;  // zoomed or panned since the last fit
     QPixmap cache_;
     bool cacheValid_ = false;
     std::size_t cachedFloorsBelow_ = 0;
