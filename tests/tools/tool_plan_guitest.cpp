@@ -151,12 +151,12 @@ QPoint Pointer() {
 }
 
 // Two storeys, walls coloured by height: from the ground floor the middle of the view falls on
-// green, from the upper floor on blue. The plan's bounds are wider than high, so that its
+// green, from the upper floor on red. The plan's bounds are wider than high, so that its
 // scale is the window's width over their width.
 std::string TwoStoreyScene(const ScopedTempDir& dir) {
     dir.Write("floor.bmp", BmpFile(1, 1, {0x505050}));
     dir.Write("low.bmp", BmpFile(1, 1, {0x00FF00}));
-    dir.Write("high.bmp", BmpFile(1, 1, {0x0000FF}));
+    dir.Write("high.bmp", BmpFile(1, 1, {0xFF0000}));
     return dir.Write("s.tvk", "[Globals]\nStart=-8 0 3\nTexturyDir=" + dir.folder() +
                                   "\n[mFloor]\nID=1\nSoubor=floor.bmp\n"
                                   "[mLow]\nID=2\nSoubor=low.bmp\n"
@@ -167,7 +167,7 @@ std::string TwoStoreyScene(const ScopedTempDir& dir) {
                                   "oHigh=3 -10 2 -5  10 2 -5  10 4 -5  -10 4 -5\n"
                                   "oEast=2 10 0 -4  10 0 4  10 4 4  10 4 -4\n");
 }
-constexpr int EastLine = 12;  // of oEast in the file
+constexpr int EastLine = 18;  // of oEast in the file
 
 class PlanProcess {
   public:
@@ -223,11 +223,12 @@ class PlanProcess {
         return QPointF(dot.x() + (x - feet.x) * scale, dot.y() + (z - feet.z) * scale).toPoint();
     }
 
-    // The colour in the middle of the scene window.
+    // The colour a little below the middle of the scene window, near its right edge, where
+    // the position overlay does not reach.
     QColor SceneMiddle() const {
         const Geometry g = WindowGeometry(scene_);
         return QGuiApplication::primaryScreen()
-            ->grabWindow(0, g.x + g.width / 2, g.y + g.height / 2, 1, 1)
+            ->grabWindow(0, g.x + g.width * 97 / 100, g.y + g.height * 6 / 10, 1, 1)
             .toImage()
             .pixelColor(0, 0);
     }
@@ -302,7 +303,9 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
     ClickAt(target, 2);
     const auto moved = view.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - target.x(), at.y() - target.y()) < 3; });
-    EXPECT_TRUE(moved && std::hypot(moved->x() - target.x(), moved->y() - target.y()) < 3);
+    EXPECT_TRUE(moved && std::hypot(moved->x() - target.x(), moved->y() - target.y()) < 3)
+        << "dot at " << (moved ? moved->x() : -1) << "," << (moved ? moved->y() : -1) << ", sent to "
+        << target.x() << "," << target.y();
     EXPECT_TRUE(view.WaitForSceneMiddle(Qt::green)) << "under the upper floor, on the ground";
     Xdotool({"key", "Escape"});
     EXPECT_EQ(view.Finish(), 0);
@@ -312,13 +315,13 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
     ASSERT_TRUE(upstairs.Start(scene, {"--feet", "8", "2", "3", "--angles", "0", "0"}));
     const auto high = upstairs.WaitForWalkerDot([](QPointF) { return true; });
     ASSERT_TRUE(high);
-    ASSERT_TRUE(upstairs.WaitForSceneMiddle(Qt::blue));
+    ASSERT_TRUE(upstairs.WaitForSceneMiddle(Qt::red));
     const QPoint over = upstairs.OnScreen(*high, {8, 2, 3}, 2, 3);
     Xdotool({"windowfocus", "--sync", upstairs.PlanWindow()});
     ClickAt(over, 2);
     EXPECT_TRUE(upstairs.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - over.x(), at.y() - over.y()) < 3; }));
-    EXPECT_EQ(upstairs.SceneMiddle(), QColor(Qt::blue));
+    EXPECT_EQ(upstairs.SceneMiddle(), QColor(Qt::red));
     // And a point over the ground alone takes him down.
     const QPoint ground = upstairs.OnScreen(*high, {8, 2, 3}, -4, 3);
     ClickAt(ground, 2);
