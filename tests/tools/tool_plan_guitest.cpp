@@ -312,18 +312,18 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
 
     // Upstairs: a point over both floors keeps him up.
     PlanProcess upstairs;
-    ASSERT_TRUE(upstairs.Start(scene, {"--feet", "8", "2", "3", "--angles", "0", "0"}));
+    ASSERT_TRUE(upstairs.Start(scene, {"--feet", "6", "2", "3", "--angles", "0", "0"}));
     const auto high = upstairs.WaitForWalkerDot([](QPointF) { return true; });
     ASSERT_TRUE(high);
     ASSERT_TRUE(upstairs.WaitForSceneMiddle(Qt::red));
-    const QPoint over = upstairs.OnScreen(*high, {8, 2, 3}, 2, 3);
+    const QPoint over = upstairs.OnScreen(*high, {6, 2, 3}, 2, 3);
     Xdotool({"windowfocus", "--sync", upstairs.PlanWindow()});
     ClickAt(over, 2);
     EXPECT_TRUE(upstairs.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - over.x(), at.y() - over.y()) < 3; }));
     EXPECT_EQ(upstairs.SceneMiddle(), QColor(Qt::red));
     // And a point over the ground alone takes him down.
-    const QPoint ground = upstairs.OnScreen(*high, {8, 2, 3}, -4, 3);
+    const QPoint ground = upstairs.OnScreen(*high, {6, 2, 3}, -4, 3);
     ClickAt(ground, 2);
     EXPECT_TRUE(upstairs.WaitForSceneMiddle(Qt::green));
     Xdotool({"key", "Escape"});
