@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+#include <numbers>
+
 void SetFixedGLState() {
     glClearColor(0, 0, 0, 0);
     glShadeModel(GL_SMOOTH);
@@ -18,8 +21,15 @@ void SetFixedGLState() {
 void SetProjection(int clientWidth, int clientHeight) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(30, double(clientWidth) / double(clientHeight), 0.01, 50);
+    gluPerspective(VerticalFieldOfView, double(clientWidth) / double(clientHeight), 0.01, 50);
     glViewport(0, 0, clientWidth, clientHeight);
+}
+
+double HorizontalFieldOfView(int clientWidth, int clientHeight) {
+    constexpr double radiansPerDegree = std::numbers::pi / 180;
+    const double halfHeight = std::tan(VerticalFieldOfView / 2 * radiansPerDegree);
+    const double aspect = double(clientWidth) / double(clientHeight);
+    return 2 * std::atan(halfHeight * aspect) / radiansPerDegree;
 }
 
 void BlitOverlay(const TRgbaView& image, int left, int top, int clientWidth, int clientHeight) {

@@ -15,9 +15,12 @@
 // function of transparent materials (blending itself stays off).
 void SetFixedGLState();
 
-// The perspective projection (30 degrees vertical, near 0.01, far 50) and the viewport of a
+// The perspective projection (VerticalFieldOfView, near 0.01, far 50) and the viewport of a
 // client area. Leaves the projection matrix selected.
+inline constexpr double VerticalFieldOfView = 30;  // degrees
 void SetProjection(int clientWidth, int clientHeight);
+// The horizontal angle that projection shows of a client area, in degrees.
+double HorizontalFieldOfView(int clientWidth, int clientHeight);
 
 // RGBA pixels, bottom row first and rows packed, as glDrawPixels reads them.
 struct TRgbaView {

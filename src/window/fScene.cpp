@@ -133,7 +133,7 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
 }
 
 int TfrmScena::ShowModal() {
-    setModality(Qt::ApplicationModal);
+    setModality(sharePointer_ ? Qt::NonModal : Qt::ApplicationModal);
     show();
     requestActivate();
     // The hidden cursor may stray past the window's edges before it is recentred (the keep box
@@ -213,12 +213,14 @@ void TfrmScena::DrawOverlay() {
 // it shows the same values, those of this frame's motion step, and never flickers.
 void TfrmScena::FormPaint() {
     UpdateMotion(walker_, Scene, params_.KeySpeed);
-    if (!MakeCurrent(glContext_.get(), *this)) return;
-    RenderFrame(walker_, Scene);  // clears the frame first
-    DrawOverlay();
-    glFlush();
-    SwapBuffers(glContext_.get(), *this);
-    ReleaseContext(glContext_.get());
+    if (MakeCurrent(glContext_.get(), *this)) {
+        RenderFrame(walker_, Scene);  // clears the frame first
+        DrawOverlay();
+        glFlush();
+        SwapBuffers(glContext_.get(), *this);
+        ReleaseContext(glContext_.get());
+    }
+    if (afterFrame) afterFrame();
 }
 
 void TfrmScena::tmCasovacTimer() {
@@ -275,6 +277,19 @@ void TfrmScena::RestoreCursor() {
     cursorHidden_ = false;
 }
 
+// The pointer as the opening leaves it: hidden, at home, and grabbed for the walk.
+void TfrmScena::TakePointer() {
+    HideCursor();
+    PlaceCursorHome();
+    mouse_.Recentre = true;
+    setMouseGrabEnabled(true);
+}
+
+void TfrmScena::LeavePointer() {
+    setMouseGrabEnabled(false);
+    RestoreCursor();
+}
+
 void TfrmScena::FormKeyDown(uint16_t key) {
     if (WalkerKeyDown(walker_, Scene, key) == KeyResult::CloseWindow) close();
 }
@@ -329,6 +344,24 @@ void TfrmScena::keyReleaseEvent(QKeyEvent* event) {
 // The position is the pointer's live one, not the event's: moves queued before the cursor was
 // recentred arrive after it, and their stale positions would turn the view back and forth.
 void TfrmScena::mouseMoveEvent(QMouseEvent*) {
+    if (sharePointer_ && !isActive()) return;  // the pointer is the other window's
     const QPoint client = mapFromGlobal(GetCursorPos());
     FormMouseMove(client.x(), client.y());
+}
+
+// A click into a window that shares the pointer and is not active makes it active; the
+// activation takes the pointer.
+void TfrmScena::mousePressEvent(QMouseEvent* event) {
+    if (sharePointer_ && !isActive()) requestActivate();
+    QWindow::mousePressEvent(event);
+}
+
+void TfrmScena::focusInEvent(QFocusEvent* event) {
+    if (sharePointer_ && isVisible() && modalRun_ != nullptr) TakePointer();
+    QWindow::focusInEvent(event);
+}
+
+void TfrmScena::focusOutEvent(QFocusEvent* event) {
+    if (sharePointer_) LeavePointer();
+    QWindow::focusOutEvent(event);
 }

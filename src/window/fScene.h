@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,14 @@ class TfrmScena : public QWindow {
     const TSceneSources& Sources() const { return sources_; }
     QOpenGLContext* GLContext() const { return glContext_.get(); }
 
+    // For a window that shares the screen with another window of the application (the plan
+    // beside tarvik-scene's view): it is shown without modality, and while it is not the active
+    // window it neither hides, grabs nor recentres the pointer; becoming active again (a click
+    // into it) takes the pointer as the opening does. Off by default; set before ShowModal.
+    void SharePointer(bool share) { sharePointer_ = share; }
+    // Called after every frame's motion step, whether or not the frame could be drawn.
+    std::function<void()> afterFrame;
+
     // The input handlers: thin forwards to window/WalkerInput.
     void FormKeyDown(uint16_t key);
     void FormKeyUp(uint16_t key);
@@ -95,6 +104,9 @@ class TfrmScena : public QWindow {
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void tmCasovacTimer();
@@ -105,6 +117,8 @@ class TfrmScena : public QWindow {
     void PlaceCursorHome();
     void HideCursor();
     void RestoreCursor();
+    void TakePointer();
+    void LeavePointer();
 
     const TSceneSettings& settings_;
     std::unique_ptr<QOpenGLContext> glContext_;
@@ -117,6 +131,7 @@ class TfrmScena : public QWindow {
     TFramePacer pacer_;
     QEventLoop* modalRun_ = nullptr;
     bool cursorHidden_ = false;
+    bool sharePointer_ = false;
 
     TOverlay overlay_;
     std::vector<std::string> loadProblem_;  // shown instead of the position while not empty

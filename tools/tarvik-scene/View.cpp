@@ -3,16 +3,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <set>
 
 #include "Check.h"
 #include "Commands.h"
 #include "Options.h"
+#include "PlanGeometry.h"
+#include "PlanWindow.h"
+#include "SceneLoad.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "window/GLBackend.h"
 #include "window/UserSettings.h"
 #include "window/fScene.h"
 
@@ -28,6 +34,7 @@ TFixedSceneSettings SettingsOfTheProgram() {
 struct ViewRequest {
     std::string scenePath;
     bool watch = false;
+    bool plan = false;  // the plan window beside the scene
     ViewPoint viewPoint;
     TFixedSceneSettings settings;
 };
@@ -38,6 +45,7 @@ ViewRequest ParseRequest(std::span<char* const> args, const TFixedSceneSettings&
     ViewRequest request;
     request.settings = settings;
     request.watch = arguments.TakeFlag("--watch");
+    request.plan = arguments.TakeFlag("--plan");
     if (const auto size = arguments.TakeOption("--size", 1)) {
         const WindowSize given = ParseSize((*size)[0]);
         request.settings.windowWidth = given.width;
@@ -56,6 +64,34 @@ std::string FailureLine(const std::string& path, const std::string& message,
                         const std::optional<TValuePlace>& failedValue) {
     if (failedValue) return LoadFailureLine(*failedValue, message);
     return "tarvik-scene: " + path + ": " + message;
+}
+
+// The plan window beside the scene window, following its walker and moving him on request;
+// the scene window shares the pointer with it. The scene is the one on screen, loaded again
+// without GL for its textures' colours and check's findings.
+void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const std::string& scenePath) {
+    window.SharePointer(true);
+    auto load =
+        std::make_shared<const SceneLoad>(LoadSceneWithoutGL(scenePath, ReaderMessages::Keep));
+    plan.ShowScene(load, CheckScene(*load, scenePath));
+    plan.onSendWalker = [&window](double x, double z) {
+        window.Walker() = WalkerSentTo(Scene, window.Walker(), x, z);
+    };
+    plan.onTurnWalker = [&window](double yaw) { window.Walker().UhelY = yaw; };
+    plan.onEnd = [&window] { window.close(); };
+    window.afterFrame = [&plan, &window] {
+        plan.FollowWalker(window.Walker(), HorizontalFieldOfView(window.width(), window.height()));
+    };
+    // On the side of the scene window with more room, as high as it.
+    const QRect scene = window.geometry();
+    const int width = 520, height = std::max(scene.height(), 400), gap = 8;
+    const QRect screen = window.screen() ? window.screen()->availableGeometry() : scene;
+    const bool right = screen.right() - scene.right() >= scene.left() - screen.left();
+    plan.resize(width, height);
+    plan.move(right ? std::min(scene.right() + gap, screen.right() - width)
+                    : std::max(screen.left(), scene.left() - gap - width),
+              scene.top());
+    plan.show();
 }
 
 }  // namespace
@@ -162,10 +198,13 @@ void TLiveReload::Reload() {
     watch_.Watch(outcome.files);
     target_.showFrame();
     lastOnScreenMs_ = double(clock.nsecsElapsed()) / 1e6;
-    const SceneFindings findings = FindSceneProblems(scenePath_);
+    const auto load =
+        std::make_shared<const SceneLoad>(LoadSceneWithoutGL(scenePath_, ReaderMessages::Keep));
+    const SceneFindings findings = CheckScene(*load, scenePath_);
     out_ << ReloadLine(outcome, lastOnScreenMs_, findings.warnings.size()) << std::endl;
     for (const std::string& warning : findings.warnings) err_ << warning << '\n';
     err_.flush();
+    if (onChecked) onChecked(load, findings);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,6 +241,17 @@ int RunView(char* argv0, std::span<char* const> args) {
                           [&window](const std::string& text) { window.ShowLoadProblem(text); },
                           [&window] { window.FormPaint(); }},
             std::cout, std::cerr);
+
+    std::optional<TPlanWindow> plan;
+    if (request.plan) {
+        plan.emplace(request.scenePath, std::cout);
+        ShowPlanBeside(*plan, window, request.scenePath);
+        if (live)
+            live->onChecked = [&plan](std::shared_ptr<const SceneLoad> load,
+                                      const SceneFindings& findings) {
+                plan->ShowScene(std::move(load), findings);
+            };
+    }
 
     window.ShowModal();
     return 0;

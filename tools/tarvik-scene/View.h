@@ -13,12 +13,16 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Check.h"
 #include "window/fScene.h"
+
+struct SceneLoad;
 
 // How long a burst of changes must be quiet before the scene is loaded anew: long enough for
 // an editor's save (write a new file, rename it over the old one) to be seen as one change.
@@ -84,6 +88,10 @@ class TLiveReload {
 
     // What a burst of changes does; the watch calls it, and so may a benchmark.
     void Reload();
+
+    // After each good reload: the scene loaded again without GL, and check's findings of it.
+    std::function<void(std::shared_ptr<const SceneLoad> load, const SceneFindings& findings)>
+        onChecked;
 
     int Reloads() const { return reloads_; }
     // From the start of the last reload to its frame on screen.

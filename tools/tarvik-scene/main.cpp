@@ -33,7 +33,7 @@ constexpr Command Commands[] = {
     {"bench", "bench FILE [--size WxH] [--frames N]", RunBench},
     {"map", "map FILE OUT.png|OUT.svg [--size WxH] [--findings]", RunMap},
     {"view",
-     "view FILE [--watch] [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
+     "view FILE [--watch] [--plan] [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
      "                    [--keyspeed N] [--mouse SENSX SENSY INVX INVY]",
      RunView},
 };

@@ -1,0 +1,86 @@
+// The plan window's drawing over the largest legal scene (17,485 walls) at 1024 x 768: the whole
+// plan, drawn when the view, the scene or the walker's storey changes, and the repaint that
+// follows the walker (the cached plan and his wedge). The target is at most 8 ms for a repaint,
+// so that the plan follows the walker at 60 Hz beside the scene window.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include "Check.h"
+#include "PlanDrawing.h"
+#include "PlanWindow.h"
+#include "SceneLoad.h"
+#include "platform/Paths.h"
+#include "support/LargestScene.h"
+
+namespace {
+
+constexpr int Width = 1024, Height = 768;
+
+struct LargestPlan {
+    ScopedTempDir dir;
+    SceneLoad load;
+    SceneFindings findings;
+    LargestPlan() {
+        SetExecutableFolder(dir.folder());
+        const std::string path = dir.Write("largest.tvk", LargestScene(dir));
+        load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
+        findings = CheckScene(load, path);
+    }
+};
+
+const LargestPlan& Largest() {
+    static const LargestPlan plan;
+    return plan;
+}
+
+void DrawWholePlan(QPainter& painter, const LargestPlan& largest, const MaterialLooks& looks,
+                   const std::vector<FindingMark>& marks) {
+    const PlanView view = FitView(SceneBounds(largest.load.scene), Width, Height);
+    const PlanLayout layout = view.LayoutFor(Width, Height);
+    const Plan plan{largest.load.scene, looks,          layout, GridStepFor(view.pixelsPerUnit),
+                    marks,              std::optional(0.9)};
+    painter.setFont(PlanFont());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 0, Width, Height), Qt::white);
+    DrawScenePlan(painter, plan, {layout.frame.minX, layout.frame.minX + Width / view.pixelsPerUnit,
+                                  layout.frame.minZ, layout.frame.minZ + Height / view.pixelsPerUnit});
+}
+
+void BM_WholePlan(benchmark::State& state) {
+    const LargestPlan& largest = Largest();
+    const MaterialLooks looks = MaterialLooksOf(largest.load);
+    const std::vector<FindingMark> marks = FindingMarks(largest.findings, "");
+    QPixmap page(Width, Height);
+    for (auto _ : state) {
+        QPainter painter(&page);
+        DrawWholePlan(painter, largest, looks, marks);
+    }
+    state.counters["walls"] = double(largest.load.scene.Walls.size());
+    state.counters["findings"] = double(marks.size());
+}
+BENCHMARK(BM_WholePlan)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// What a frame in which the walker moved costs the plan window.
+void BM_WalkerRepaint(benchmark::State& state) {
+    const LargestPlan& largest = Largest();
+    QPixmap cache(Width, Height);
+    {
+        QPainter painter(&cache);
+        DrawWholePlan(painter, largest, MaterialLooksOf(largest.load),
+                      FindingMarks(largest.findings, ""));
+    }
+    QPixmap window(Width, Height);
+    double yaw = 0;
+    for (auto _ : state) {
+        QPainter painter(&window);
+        painter.drawPixmap(0, 0, cache);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawWalker(painter, {Width / 2.0, Height / 2.0}, yaw += 1, 52);
+    }
+}
+BENCHMARK(BM_WalkerRepaint)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace

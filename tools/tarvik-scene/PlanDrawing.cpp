@@ -1,0 +1,279 @@
+// The drawing of a scene's plan, shared by map and the plan window.
+#include "PlanDrawing.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "Json.h"
+#include "SceneLoad.h"
+
+namespace {
+
+constexpr double MinGridPixels = 48;  // grid lines at least this far apart
+constexpr double StartDotRadius = 5;
+constexpr double StartArrowPixels = 28;
+constexpr double WalkerDotRadius = 5;
+constexpr double WedgePixels = 90;  // the length of the walker's wedge
+// How much lighter the highest floor is than the lowest: its colour mixed this far to white.
+constexpr double HighestFloorLift = 0.55;
+// A floor above the walker's eye: mixed this far to white, and this transparent.
+constexpr double FadedFloorLift = 0.8;
+constexpr int FadedFloorAlpha = 90;
+
+const QColor GridColour(215, 215, 215);
+const QColor StartColour(255, 0, 255);
+const QColor EdgeColour(60, 60, 60, 170);  // around wall lines
+const QColor FindingColour(230, 90, 0);
+
+// The smallest of 1, 2, 5 times a power of ten that is at least least.
+double NiceStep(double least) {
+    const double power = std::pow(10.0, std::floor(std::log10(least)));
+    for (const double mantissa : {1.0, 2.0, 5.0, 10.0})
+        if (mantissa * power >= least * (1 - 1e-9)) return mantissa * power;
+    return 10 * power;
+}
+
+void DrawGrid(QPainter& painter, const Plan& plan, const PlanBounds& bounds) {
+    const PlanLayout& layout = plan.layout;
+    const double left = layout.frame.left, top = layout.frame.top;
+    const double right = left + layout.planWidth, bottom = top + layout.planHeight;
+    const QFontMetrics metrics(painter.font());
+    painter.setPen(QPen(GridColour, 1));
+    painter.drawRect(QRectF(left, top, layout.planWidth, layout.planHeight));
+    const double step = plan.gridStep;
+    for (double k = std::ceil(bounds.minX / step); k * step <= bounds.maxX; ++k) {
+        const double x = Page(plan, k * step, 0).x();
+        const QString label = Coordinate(k * step);
+        const double half = metrics.horizontalAdvance(label) / 2.0;
+        painter.setPen(QPen(GridColour, 1));
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+        painter.setPen(PlanTextColour);
+        painter.drawText(QPointF(x - half, top - 8), label);
+        painter.drawText(QPointF(x - half, bottom + 8 + metrics.ascent()), label);
+    }
+    for (double k = std::ceil(bounds.minZ / step); k * step <= bounds.maxZ; ++k) {
+        const double y = Page(plan, 0, k * step).y();
+        const QString label = Coordinate(k * step);
+        const double baseline = y + metrics.ascent() / 2.0 - 1;
+        painter.setPen(QPen(GridColour, 1));
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+        painter.setPen(PlanTextColour);
+        painter.drawText(QPointF(left - 8 - metrics.horizontalAdvance(label), baseline), label);
+        painter.drawText(QPointF(right + 8, baseline), label);
+    }
+    painter.drawText(QPointF(right + 8, top - 8), "x");
+    painter.drawText(
+        QPointF(left - 8 - metrics.horizontalAdvance("z"), bottom + 8 + metrics.ascent()), "z");
+}
+
+QPolygonF Outline(const Plan& plan, const TZed& wall) {
+    QPolygonF polygon;
+    for (const TVertex* corner : {&wall.P1, &wall.P2, &wall.P3, &wall.P4})
+        polygon << Page(plan, corner->x, corner->z);
+    return polygon;
+}
+
+QColor MixTowardsWhite(QColor colour, double share) {
+    const auto mix = [share](int channel) {
+        return int(std::lround(channel + (255 - channel) * share));
+    };
+    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()), colour.alpha());
+}
+
+QColor WallColour(const Plan& plan, const TZed& wall) {
+    if (wall.Material == nullptr) return NoMaterialColour;
+    QColor colour = plan.looks.at(wall.Material).colour;
+    if (wall.Material->Transparent) colour.setAlpha(HalfTone);
+    return colour;
+}
+
+bool Faded(const Plan& plan, const TZed& floor) {
+    return plan.fadeAbove && floor.P1.y > *plan.fadeAbove;
+}
+
+QColor FadedColour(QColor colour) {
+    colour = MixTowardsWhite(colour, FadedFloorLift);
+    colour.setAlpha(std::min(colour.alpha(), FadedFloorAlpha));
+    return colour;
+}
+
+// Floors and ceilings, lowest first so that what lies higher covers it; then all their edges,
+// so that a level under another still shows its outline.
+void DrawFloors(QPainter& painter, const Plan& plan) {
+    std::vector<const TZed*> floors;
+    for (const TZed& wall : plan.scene.Walls)
+        if (wall.Plane == PlaneY) floors.push_back(&wall);
+    if (floors.empty()) return;
+    std::stable_sort(floors.begin(), floors.end(),
+                     [](const TZed* a, const TZed* b) { return a->P1.y < b->P1.y; });
+    const double lowest = floors.front()->P1.y, highest = floors.back()->P1.y;
+    for (const TZed* floor : floors) {
+        const double height = highest > lowest ? (floor->P1.y - lowest) / (highest - lowest) : 0;
+        QColor colour = MixTowardsWhite(WallColour(plan, *floor), HighestFloorLift * height);
+        if (Faded(plan, *floor)) colour = FadedColour(colour);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawPolygon(Outline(plan, *floor));
+    }
+    painter.setBrush(Qt::NoBrush);
+    for (const TZed* floor : floors) {
+        QColor edge = WallColour(plan, *floor).darker(160);
+        if (Faded(plan, *floor)) edge = FadedColour(edge);
+        painter.setPen(QPen(edge, 1));
+        painter.drawPolygon(Outline(plan, *floor));
+    }
+}
+
+QPen WallPen(const QColor& colour, const TZed& wall) {
+    const bool passable = wall.Material != nullptr && wall.Material->Passable;
+    const Qt::PenStyle style = wall.Plane == PlaneNone ? Qt::DotLine
+                               : passable              ? Qt::DashLine
+                                                       : Qt::SolidLine;
+    return QPen(colour, WallPenPixels, style, style == Qt::SolidLine ? Qt::RoundCap : Qt::FlatCap);
+}
+
+// An upright wall in an axis plane is seen edge-on: the line between its farthest corners.
+// A slanted one shows its outline.
+QPainterPath WallPath(const Plan& plan, const TZed& wall) {
+    const QPolygonF outline = Outline(plan, wall);
+    QPainterPath path;
+    if (wall.Plane == PlaneNone) {
+        path.addPolygon(outline);
+        path.closeSubpath();
+        return path;
+    }
+    const auto along = [&](const QPointF& p) { return wall.Plane == PlaneX ? p.y() : p.x(); };
+    const auto [first, last] = std::minmax_element(
+        outline.begin(), outline.end(),
+        [&](const QPointF& a, const QPointF& b) { return along(a) < along(b); });
+    path.moveTo(*first);
+    path.lineTo(*last);
+    return path;
+}
+
+void DrawWall(QPainter& painter, const Plan& plan, const TZed& wall) {
+    DrawWallLine(painter, WallPath(plan, wall), WallPen(WallColour(plan, wall), wall));
+}
+
+void DrawWalls(QPainter& painter, const Plan& plan) {
+    painter.setBrush(Qt::NoBrush);
+    for (const TZed& wall : plan.scene.Walls)
+        if (wall.Plane != PlaneY && wall.Material != nullptr) DrawWall(painter, plan, wall);
+    // Last, so that nothing hides them.
+    for (const TZed& wall : plan.scene.Walls)
+        if (wall.Plane != PlaneY && wall.Material == nullptr) DrawWall(painter, plan, wall);
+}
+
+void DrawFindingMarks(QPainter& painter, const Plan& plan) {
+    for (std::size_t i = 0; i < plan.findings.size(); ++i) {
+        const TVertex& at = plan.findings[i].at;
+        DrawFindingMark(painter, Page(plan, at.x, at.z), int(i + 1));
+    }
+}
+
+}  // namespace
+
+QString Coordinate(double value) {
+    return QString::fromStdString(ShortestNumber(std::abs(value) < 1e-9 ? 0.0 : value));
+}
+
+QFont PlanFont() {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(PlanFontPixels);
+    return font;
+}
+
+MaterialLooks MaterialLooksOf(const SceneLoad& load) {
+    MaterialLooks looks;
+    for (std::size_t i = 0; i < load.scene.Materials.size(); ++i) {
+        QColor colour = Qt::white;
+        if (i < load.textures.size() && load.textures[i].image) {
+            const auto& mean = load.textures[i].image->mean;
+            colour = QColor(mean[0], mean[1], mean[2]);
+        }
+        looks[&load.scene.Materials[i]] = {load.sources.SectionOf(i).section, colour};
+    }
+    return looks;
+}
+
+std::vector<FindingMark> FindingMarks(const SceneFindings& findings, const std::string& path) {
+    std::vector<FindingMark> marks;
+    for (const auto& place : findings.places) {
+        std::string line = findings.warnings[place.warning];
+        if (line.starts_with(path + ":")) line.erase(0, path.size() + 1);
+        marks.push_back({place.at, QString::fromStdString(line)});
+    }
+    return marks;
+}
+
+double GridStepFor(double pixelsPerUnit) {
+    return NiceStep(MinGridPixels / pixelsPerUnit);
+}
+
+QPointF Page(const Plan& plan, double x, double z) {
+    const PlanPoint point = plan.layout.frame.ToPage(x, z);
+    return {point.x, point.y};
+}
+
+void DrawScenePlan(QPainter& painter, const Plan& plan, const PlanBounds& gridBounds) {
+    DrawGrid(painter, plan, gridBounds);
+    DrawFloors(painter, plan);
+    DrawWalls(painter, plan);
+    const TVertex& start = plan.scene.StartPos;
+    DrawStartMark(painter, Page(plan, start.x, start.z), plan.scene.StartYaw);
+    DrawFindingMarks(painter, plan);
+}
+
+void DrawWalker(QPainter& painter, QPointF feet, double yaw, double fieldOfView) {
+    QColor wedge = WalkerColour;
+    // Qt's angles run counter-clockwise from +x on the page; the yaw turns clockwise from up.
+    const double middle = 90 - yaw;
+    const QRectF circle(feet.x() - WedgePixels, feet.y() - WedgePixels, 2 * WedgePixels,
+                        2 * WedgePixels);
+    // Only the dot is of the walker's own colour, to be found on the screen.
+    wedge.setAlpha(160);
+    painter.setPen(QPen(wedge, 1));
+    wedge.setAlpha(70);
+    painter.setBrush(wedge);
+    painter.drawPie(circle, int(std::lround((middle - fieldOfView / 2) * 16)),
+                    int(std::lround(fieldOfView * 16)));
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(WalkerColour);
+    painter.drawEllipse(feet, WalkerDotRadius, WalkerDotRadius);
+    painter.setBrush(Qt::NoBrush);
+}
+
+// The line is filled and edged in grey, so that a wall shows on a floor or page of its own
+// colour (an untextured wall is white); dashes and dots are edged one by one.
+void DrawWallLine(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+    const QPainterPath stroke = QPainterPathStroker(pen).createStroke(path);
+    QColor edge = EdgeColour;
+    edge.setAlpha(pen.color().alpha() * EdgeColour.alpha() / 255);
+    painter.fillPath(stroke, pen.color());
+    painter.strokePath(stroke, QPen(edge, 0.8));
+}
+
+void DrawStartMark(QPainter& painter, QPointF at, double yaw) {
+    const PlanPoint direction = YawDirection(yaw);
+    const QPointF ahead(direction.x, direction.y), side(-direction.y, direction.x);
+    const QPointF tip = at + ahead * StartArrowPixels;
+    painter.setPen(QPen(StartColour, 2.5, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(at, tip - ahead * 6);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(StartColour);
+    painter.drawPolygon(QPolygonF{tip, tip - ahead * 10 + side * 5, tip - ahead * 10 - side * 5});
+    painter.drawEllipse(at, StartDotRadius, StartDotRadius);
+    painter.setBrush(Qt::NoBrush);
+}
+
+void DrawFindingMark(QPainter& painter, QPointF at, int number) {
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(FindingColour);
+    painter.drawEllipse(at, FindingRadius, FindingRadius);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF box(at.x() - FindingRadius, at.y() - FindingRadius, 2 * FindingRadius,
+                     2 * FindingRadius);
+    painter.drawText(box, Qt::AlignCenter, QString::number(number));
+}

@@ -1,0 +1,35 @@
+// What the plan window asks of the scene's geometry seen from above: which wall lies under a
+// point of the plan, and where the walker lands when sent to one.
+//
+// Plain functions on the scene model and the walker; no Qt, no OpenGL, no window.
+//
+// Units: scene units for points and distances (x and z on the plan, y up), degrees for angles.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "scene/Walker.h"
+#include "scene/uScena.h"
+
+// How far the point (x, z) lies from the wall as the plan shows it: an upright wall in an axis
+// plane is the line between its farthest corners, any other wall its four-cornered outline,
+// which a point inside touches (distance 0).
+double DistanceOnPlan(const TZed& wall, double x, double z);
+
+// Whether the point lies within the wall's outline seen from above.
+bool OutlineContains(const TZed& wall, double x, double z);
+
+// The wall the plan shows under the point: the nearest wall other than a floor within reach;
+// else the highest floor (PlaneY) whose outline holds the point and that lies no higher than
+// eyeY, else the highest there. None when neither is there.
+std::optional<std::size_t> WallUnder(const TScene& scene, double x, double z, double reach,
+                                     double eyeY);
+
+// The height the walker's feet land at when sent to (x, z): the highest floor there no higher
+// than his eye, else the highest floor there, else his feet's present height.
+double LandingHeight(const TScene& scene, const TWalker& walker, double x, double z);
+
+// The walker sent to (x, z): feet at LandingHeight, angles kept, standing (vertical speed 0),
+// the crouch ended (he rises as soon as there is room, as after letting the key go).
+TWalker WalkerSentTo(const TScene& scene, TWalker walker, double x, double z);

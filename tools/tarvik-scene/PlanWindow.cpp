@@ -1,0 +1,286 @@
+// The plan window of view --plan.
+#include "PlanWindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "PlanGeometry.h"
+
+namespace {
+
+constexpr double ZoomPerWheelStep = 1.25;
+constexpr double PointingReachPixels = 6;  // how near the pointer must be to a wall's line
+constexpr double ClickSlopPixels = 4;      // a press and release this close are a click
+const QColor PageColour(255, 255, 255);
+
+QPointF Position(const QMouseEvent* event) {
+    return event->position();
+}
+
+}  // namespace
+
+PlanLayout PlanView::LayoutFor(int width, int height) const {
+    PlanLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.planWidth = width;
+    layout.planHeight = height;
+    layout.legendLeft = width;
+    layout.frame = {centreX - width / 2.0 / pixelsPerUnit, centreZ - height / 2.0 / pixelsPerUnit,
+                    pixelsPerUnit, 0, 0};
+    return layout;
+}
+
+PlanPoint PlanView::ToScene(const PlanLayout& layout, double pageX, double pageY) const {
+    return {layout.frame.minX + pageX / pixelsPerUnit, layout.frame.minZ + pageY / pixelsPerUnit};
+}
+
+PlanView FitView(const PlanBounds& bounds, int width, int height) {
+    const double spanX = bounds.maxX - bounds.minX, spanZ = bounds.maxZ - bounds.minZ;
+    return {(bounds.minX + bounds.maxX) / 2, (bounds.minZ + bounds.maxZ) / 2,
+            std::min(std::max(width, 1) / spanX, std::max(height, 1) / spanZ)};
+}
+
+PlanView ZoomedAbout(const PlanView& view, int width, int height, double pageX, double pageY,
+                     double factor) {
+    const PlanPoint fixed = view.ToScene(view.LayoutFor(width, height), pageX, pageY);
+    PlanView zoomed = view;
+    zoomed.pixelsPerUnit = view.pixelsPerUnit * factor;
+    zoomed.centreX = fixed.x - (pageX - width / 2.0) / zoomed.pixelsPerUnit;
+    zoomed.centreZ = fixed.y - (pageY - height / 2.0) / zoomed.pixelsPerUnit;
+    return zoomed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drawing area: paints and forwards the pointer to the window.
+
+class TPlanWindow::Canvas : public QWidget {
+  public:
+    explicit Canvas(TPlanWindow& plan) : plan_(plan) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        plan_.Draw(painter);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        // Until the author zooms or pans, the whole scene fits the window.
+        if (!plan_.viewChosen_) plan_.Fit();
+        plan_.Changed();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        pressedAt_ = Position(event);
+        lastAt_ = Position(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPointF at = Position(event);
+        if (event->buttons() & (Qt::MiddleButton | Qt::RightButton)) plan_.Pan(at - lastAt_);
+        else if ((event->buttons() & Qt::LeftButton) && plan_.doubleClickAt_)
+            plan_.DragFromDoubleClick(at);
+        lastAt_ = at;
+        plan_.Hover(at);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPointF at = Position(event);
+        const bool still = (at - pressedAt_).manhattanLength() <= ClickSlopPixels;
+        if (event->button() == Qt::LeftButton && still && !plan_.doubleClickAt_) plan_.Click(at);
+        plan_.doubleClickAt_.reset();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) plan_.DoubleClick(Position(event));
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        plan_.Wheel(event->position(), event->angleDelta().y() / 120.0);
+    }
+
+  private:
+    TPlanWindow& plan_;
+    QPointF pressedAt_, lastAt_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TPlanWindow::TPlanWindow(std::string scenePath, std::ostream& out)
+    : scenePath_(std::move(scenePath)), out_(out) {
+    setWindowTitle(QString::fromStdString(scenePath_) + QString::fromUtf8(" — plán"));
+    canvas_ = new Canvas(*this);
+    setCentralWidget(canvas_);
+    status_ = new QLabel;
+    statusBar()->addWidget(status_, 1);
+    resize(520, 480);
+}
+
+void TPlanWindow::ShowScene(std::shared_ptr<const SceneLoad> load, const SceneFindings& findings) {
+    load_ = std::move(load);
+    looks_ = MaterialLooksOf(*load_);
+    // The marks keep check's whole line, FILE:LINE included.
+    findings_ = FindingMarks(findings, "");
+    floorHeights_.clear();
+    for (const TZed& wall : load_->scene.Walls)
+        if (wall.Plane == PlaneY) floorHeights_.push_back(wall.P1.y);
+    std::sort(floorHeights_.begin(), floorHeights_.end());
+    if (!viewChosen_) Fit();
+    Changed();
+}
+
+void TPlanWindow::FollowWalker(const TWalker& walker, double fieldOfView) {
+    const auto placeOf = [](const TWalker& w) {
+        return std::tuple(w.PosX, w.PosY, w.PosZ, w.UhelY, w.EyeHeight);
+    };
+    if (walker_ && placeOf(*walker_) == placeOf(walker) && fieldOfView == fieldOfView_) return;
+    walker_ = walker;
+    fieldOfView_ = fieldOfView;
+    canvas_->update();
+}
+
+PlanLayout TPlanWindow::Layout() const {
+    return view_.LayoutFor(canvas_->width(), canvas_->height());
+}
+
+void TPlanWindow::Fit() {
+    if (!load_) return;
+    view_ = FitView(SceneBounds(load_->scene), canvas_->width(), canvas_->height());
+    viewChosen_ = false;
+}
+
+void TPlanWindow::Changed() {
+    cacheValid_ = false;
+    canvas_->update();
+}
+
+// The walker's eye, above which floors are faded; none before he is known.
+double TPlanWindow::FadeLevel() const {
+    if (!walker_) return std::numeric_limits<double>::infinity();
+    return FeetOf(*walker_).y + walker_->EyeHeight;
+}
+
+void TPlanWindow::DrawCache(QPainter& painter) {
+    const PlanLayout layout = Layout();
+    Plan plan{load_->scene, looks_, layout, GridStepFor(layout.frame.pixelsPerUnit), findings_,
+              FadeLevel()};
+    const PlanPoint low = view_.ToScene(layout, 0, 0);
+    const PlanPoint high = view_.ToScene(layout, layout.width, layout.height);
+    painter.setFont(PlanFont());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 0, layout.width, layout.height), PageColour);
+    DrawScenePlan(painter, plan, {low.x, high.x, low.y, high.y});
+}
+
+// The scene's plan is drawn once per view, scene and storey, and the walker over it each time.
+void TPlanWindow::Draw(QPainter& painter) {
+    ++repaints_;
+    const QSize size = canvas_->size();
+    if (!load_) {
+        painter.fillRect(QRect(QPoint(), size), PageColour);
+        return;
+    }
+    const double eye = FadeLevel();
+    const std::size_t floorsBelow =
+        std::upper_bound(floorHeights_.begin(), floorHeights_.end(), eye) - floorHeights_.begin();
+    const qreal ratio = canvas_->devicePixelRatioF();
+    if (!cacheValid_ || cache_.size() != size * ratio || floorsBelow != cachedFloorsBelow_) {
+        cache_ = QPixmap(size * ratio);
+        cache_.setDevicePixelRatio(ratio);
+        QPainter cachePainter(&cache_);
+        DrawCache(cachePainter);
+        cacheValid_ = true;
+        cachedFloorsBelow_ = floorsBelow;
+    }
+    painter.drawPixmap(0, 0, cache_);
+    if (!walker_) return;
+    const TVertex feet = FeetOf(*walker_);
+    const PlanPoint at = Layout().frame.ToPage(feet.x, feet.z);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawWalker(painter, {at.x, at.y}, walker_->UhelY, fieldOfView_);
+}
+
+std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
+    if (!load_) return std::nullopt;
+    const PlanLayout layout = Layout();
+    for (const FindingMark& mark : findings_) {
+        const PlanPoint page = layout.frame.ToPage(mark.at.x, mark.at.z);
+        if (std::hypot(page.x - at.x(), page.y - at.y()) <= FindingRadius) return Hit{mark.text, {}};
+    }
+    const PlanPoint scene = view_.ToScene(layout, at.x(), at.y());
+    const auto wall = WallUnder(load_->scene, scene.x, scene.y,
+                                PointingReachPixels / view_.pixelsPerUnit, FadeLevel());
+    if (!wall) return std::nullopt;
+    const TSceneSources& sources = load_->sources;
+    const TObjectSource& object = sources.ObjectOf(*wall);
+    const std::string place = scenePath_ + ":" + std::to_string(object.line);
+    std::string section = "no material";
+    if (const TMaterial* material = load_->scene.Walls[*wall].Material)
+        section = "[" + looks_.at(material).section + "]";
+    return Hit{QString::fromStdString(object.key + "  " + section + "  " + place),
+               place + ": [Objekty] " + object.key};
+}
+
+void TPlanWindow::Hover(QPointF at) {
+    const PlanPoint scene = view_.ToScene(Layout(), at.x(), at.y());
+    QString text = "x " + Coordinate(std::round(scene.x * 100) / 100) + "   z " +
+                   Coordinate(std::round(scene.y * 100) / 100);
+    const auto hit = HitAt(at);
+    if (hit) text += "     " + hit->tip;
+    status_->setText(text);
+    if (hit) QToolTip::showText(canvas_->mapToGlobal(at.toPoint()), hit->tip, canvas_);
+    else QToolTip::hideText();
+}
+
+void TPlanWindow::Click(QPointF at) {
+    const auto hit = HitAt(at);
+    if (hit && !hit->click.empty()) out_ << hit->click << std::endl;
+}
+
+void TPlanWindow::DoubleClick(QPointF at) {
+    doubleClickAt_ = at;
+    const PlanPoint scene = view_.ToScene(Layout(), at.x(), at.y());
+    if (onSendWalker) onSendWalker(scene.x, scene.y);
+}
+
+void TPlanWindow::DragFromDoubleClick(QPointF at) {
+    const QPointF by = at - *doubleClickAt_;
+    if (by.manhattanLength() <= ClickSlopPixels || !onTurnWalker) return;
+    // The inverse of YawDirection: yaw 0 looks up the page, positive turns to the right.
+    onTurnWalker(std::atan2(by.x(), -by.y()) * 180 / std::numbers::pi);
+}
+
+void TPlanWindow::Wheel(QPointF at, double steps) {
+    view_ = ZoomedAbout(view_, canvas_->width(), canvas_->height(), at.x(), at.y(),
+                        std::pow(ZoomPerWheelStep, steps));
+    viewChosen_ = true;
+    Changed();
+}
+
+void TPlanWindow::Pan(QPointF by) {
+    view_.centreX -= by.x() / view_.pixelsPerUnit;
+    view_.centreZ -= by.y() / view_.pixelsPerUnit;
+    viewChosen_ = true;
+    Changed();
+}
+
+void TPlanWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Home) {
+        Fit();
+        Changed();
+    } else if (event->key() == Qt::Key_Escape) {
+        if (onEnd) onEnd();
+    } else {
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+void TPlanWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (onEnd) onEnd();
+}

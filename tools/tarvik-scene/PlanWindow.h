@@ -1,0 +1,110 @@
+// The plan window of `tarvik-scene view --plan`: the scene's plan beside the scene window, with
+// the walker live on it, every wall pointable and every place reachable with a double-click.
+//
+// Owns the window's view of the plan (zoom and pan), the drawing cache, the pointing (hover,
+// click, double-click and the drag after it) and the findings' marks. Draws with PlanDrawing,
+// asks PlanGeometry which wall lies under the pointer. Does not load the scene or move the
+// walker itself: the view command hands it each load and each walker, and does what it asks
+// (onSendWalker, onTurnWalker, onEnd).
+//
+// Units: scene units on the plan, window pixels (logical, y down), degrees for angles.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPixmap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Check.h"
+#include "PlanDrawing.h"
+#include "SceneLoad.h"
+#include "scene/Walker.h"
+
+// The part of the scene the window shows: the scene point at the window's centre and the scale.
+struct PlanView {
+    double centreX = 0, centreZ = 0;
+    double pixelsPerUnit = 1;
+
+    // The layout of a whole window of this size: the plan area is all of it.
+    PlanLayout LayoutFor(int width, int height) const;
+    // The scene point at a window point, and back.
+    PlanPoint ToScene(const PlanLayout& layout, double pageX, double pageY) const;
+};
+
+// The view that shows the bounds whole in a window of this size.
+PlanView FitView(const PlanBounds& bounds, int width, int height);
+// The view zoomed by factor about a window point: the scene point under it stays there.
+PlanView ZoomedAbout(const PlanView& view, int width, int height, double pageX, double pageY,
+                     double factor);
+
+class TPlanWindow : public QMainWindow {
+  public:
+    // scenePath as given on the command line: the title's and the printed lines' file name.
+    TPlanWindow(std::string scenePath, std::ostream& out);
+
+    // A new load of the scene and check's findings of it; the first one fits the view.
+    void ShowScene(std::shared_ptr<const SceneLoad> load, const SceneFindings& findings);
+    // The walker as the scene window's last frame showed him, and its horizontal field of view;
+    // repaints only when he moved, turned or changed his eye height.
+    void FollowWalker(const TWalker& walker, double fieldOfView);
+
+    // Double-click: the walker sent to this scene point.
+    std::function<void(double x, double z)> onSendWalker;
+    // Dragging on from the double-click: his yaw turned to the drag's direction.
+    std::function<void(double yaw)> onTurnWalker;
+    // Esc, or the window closed.
+    std::function<void()> onEnd;
+
+    // For tests and benchmarks: the drawing of the window at its present size.
+    void Draw(QPainter& painter);
+    int Repaints() const { return repaints_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    class Canvas;
+    friend class Canvas;
+
+    struct Hit {
+        QString tip;        // for the tooltip and the status line
+        std::string click;  // printed on a click; empty for a finding's mark
+    };
+    std::optional<Hit> HitAt(QPointF at) const;
+    PlanLayout Layout() const;
+    void Fit();
+    void Changed();  // the view or the scene changed: redraw the cached plan
+    double FadeLevel() const;
+    void DrawCache(QPainter& painter);
+
+    void Hover(QPointF at);
+    void Click(QPointF at);
+    void DoubleClick(QPointF at);
+    void DragFromDoubleClick(QPointF at);
+    void Wheel(QPointF at, double steps);
+    void Pan(QPointF by);
+
+    std::string scenePath_;
+    std::ostream& out_;
+    Canvas* canvas_;
+    QLabel* status_;
+    std::shared_ptr<const SceneLoad> load_;
+    MaterialLooks looks_;
+    std::vector<FindingMark> findings_;
+    std::vector<double> floorHeights_;  // sorted, for telling when the faded floors change
+    PlanView view_;
+    bool viewChosen_ = false;  // zoomed or panned since the last fit
+    QPixmap cache_;
+    bool cacheValid_ = false;
+    std::size_t cachedFloorsBelow_ = 0;
+    std::optional<TWalker> walker_;
+    double fieldOfView_ = 0;
+    std::optional<QPointF> doubleClickAt_;
+    int repaints_ = 0;
+};
