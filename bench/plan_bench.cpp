@@ -40,13 +40,14 @@ void DrawWholePlan(QPainter& painter, const LargestPlan& largest, const Material
                    const std::vector<FindingMark>& marks) {
     const PlanView view = FitView(SceneBounds(largest.load.scene), Width, Height);
     const PlanLayout layout = view.LayoutFor(Width, Height);
-    const Plan plan{largest.load.scene, looks,          layout, GridStepFor(view.pixelsPerUnit),
-                    marks,              std::optional(0.9)};
+    const Plan plan{largest.load.scene, looks, layout, GridStepFor(view.pixelsPerUnit), marks,
+                    std::optional(0.9)};
     painter.setFont(PlanFont());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRect(0, 0, Width, Height), Qt::white);
-    DrawScenePlan(painter, plan, {layout.frame.minX, layout.frame.minX + Width / view.pixelsPerUnit,
-                                  layout.frame.minZ, layout.frame.minZ + Height / view.pixelsPerUnit});
+    DrawScenePlan(painter, plan,
+                  {layout.frame.minX, layout.frame.minX + Width / view.pixelsPerUnit,
+                   layout.frame.minZ, layout.frame.minZ + Height / view.pixelsPerUnit});
 }
 
 void BM_WholePlan(benchmark::State& state) {
@@ -62,6 +63,18 @@ void BM_WholePlan(benchmark::State& state) {
     state.counters["findings"] = double(marks.size());
 }
 BENCHMARK(BM_WholePlan)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same plan without check's marks: what the walls and floors cost alone.
+void BM_WholePlanWithoutFindings(benchmark::State& state) {
+    const LargestPlan& largest = Largest();
+    const MaterialLooks looks = MaterialLooksOf(largest.load);
+    QPixmap page(Width, Height);
+    for (auto _ : state) {
+        QPainter painter(&page);
+        DrawWholePlan(painter, largest, looks, {});
+    }
+}
+BENCHMARK(BM_WholePlanWithoutFindings)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // What a frame in which the walker moved costs the plan window.
 void BM_WalkerRepaint(benchmark::State& state) {

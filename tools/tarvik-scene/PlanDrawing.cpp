@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 #include "Json.h"
 #include "SceneLoad.h"
@@ -166,10 +168,24 @@ void DrawWalls(QPainter& painter, const Plan& plan) {
         if (wall.Plane != PlaneY && wall.Material == nullptr) DrawWall(painter, plan, wall);
 }
 
+// A mark hides any later one whose middle falls within its disc: a scene of thousands of
+// flickering walls gets one mark per spot of the page, not a pile of them drawn over each other.
 void DrawFindingMarks(QPainter& painter, const Plan& plan) {
+    const double cell = FindingRadius;
+    std::unordered_set<int64_t> taken;  // page cells of FindingRadius with a mark's middle
+    const auto cellOf = [cell](double x, double y) {
+        return (int64_t(std::floor(x / cell)) << 32) ^ int64_t(uint32_t(std::floor(y / cell)));
+    };
     for (std::size_t i = 0; i < plan.findings.size(); ++i) {
         const TVertex& at = plan.findings[i].at;
-        DrawFindingMark(painter, Page(plan, at.x, at.z), int(i + 1));
+        const QPointF page = Page(plan, at.x, at.z);
+        bool covered = false;
+        for (int dy = -1; dy <= 1 && !covered; ++dy)
+            for (int dx = -1; dx <= 1 && !covered; ++dx)
+                covered = taken.count(cellOf(page.x() + dx * cell, page.y() + dy * cell)) > 0;
+        if (covered) continue;
+        taken.insert(cellOf(page.x(), page.y()));
+        DrawFindingMark(painter, page, int(i + 1));
     }
 }
 
@@ -246,8 +262,18 @@ void DrawWalker(QPainter& painter, QPointF feet, double yaw, double fieldOfView)
 }
 
 // The line is filled and edged in grey, so that a wall shows on a floor or page of its own
-// colour (an untextured wall is white); dashes and dots are edged one by one.
+// colour (an untextured wall is white); dashes and dots are edged one by one. An opaque solid
+// line is its grey edge drawn wider and its colour over it: the same picture, without the
+// outline of a stroke to compute, which the plan of a large scene draws thousands of times.
 void DrawWallLine(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+    if (pen.style() == Qt::SolidLine && pen.color().alpha() == 255) {
+        QPen edge = pen;
+        edge.setColor(EdgeColour);
+        edge.setWidthF(pen.widthF() + 1.6);
+        painter.strokePath(path, edge);
+        painter.strokePath(path, pen);
+        return;
+    }
     const QPainterPath stroke = QPainterPathStroker(pen).createStroke(path);
     QColor edge = EdgeColour;
     edge.setAlpha(pen.color().alpha() * EdgeColour.alpha() / 255);
