@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <unordered_set>
 
 #include "Json.h"
@@ -101,6 +102,26 @@ QColor FadedColour(QColor colour) {
     return colour;
 }
 
+// Calls draw once for each run of floors that have the same colour, with their outlines.
+template <typename ColourOf, typename Draw>
+void DrawInRuns(const std::vector<const TZed*>& floors, ColourOf colourOf, const Plan& plan,
+                Draw draw) {
+    QPainterPath run;
+    run.setFillRule(Qt::WindingFill);
+    QColor runColour;
+    for (const TZed* floor : floors) {
+        const QColor colour = colourOf(*floor);
+        if (colour != runColour && !run.isEmpty()) {
+            draw(run, runColour);
+            run.clear();
+        }
+        runColour = colour;
+        run.addPolygon(Outline(plan, *floor));
+        run.closeSubpath();
+    }
+    if (!run.isEmpty()) draw(run, runColour);
+}
+
 // Floors and ceilings, lowest first so that what lies higher covers it; then all their edges,
 // so that a level under another still shows its outline.
 void DrawFloors(QPainter& painter, const Plan& plan) {
@@ -111,21 +132,24 @@ void DrawFloors(QPainter& painter, const Plan& plan) {
     std::stable_sort(floors.begin(), floors.end(),
                      [](const TZed* a, const TZed* b) { return a->P1.y < b->P1.y; });
     const double lowest = floors.front()->P1.y, highest = floors.back()->P1.y;
-    for (const TZed* floor : floors) {
-        const double height = highest > lowest ? (floor->P1.y - lowest) / (highest - lowest) : 0;
-        QColor colour = MixTowardsWhite(WallColour(plan, *floor), HighestFloorLift * height);
-        if (Faded(plan, *floor)) colour = FadedColour(colour);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        painter.drawPolygon(Outline(plan, *floor));
-    }
-    painter.setBrush(Qt::NoBrush);
-    for (const TZed* floor : floors) {
-        QColor edge = WallColour(plan, *floor).darker(160);
-        if (Faded(plan, *floor)) edge = FadedColour(edge);
-        painter.setPen(QPen(edge, 1));
-        painter.drawPolygon(Outline(plan, *floor));
-    }
+    const auto fill = [&](const TZed& floor) {
+        const double height = highest > lowest ? (floor.P1.y - lowest) / (highest - lowest) : 0;
+        const QColor colour = MixTowardsWhite(WallColour(plan, floor), HighestFloorLift * height);
+        return Faded(plan, floor) ? FadedColour(colour) : colour;
+    };
+    const auto edge = [&](const TZed& floor) {
+        const QColor colour = WallColour(plan, floor).darker(160);
+        return Faded(plan, floor) ? FadedColour(colour) : colour;
+    };
+    // Floors of one colour that follow each other are filled as one path, and edges of one
+    // colour stroked as one: a large scene's plan is a few calls instead of thousands.
+    painter.setPen(Qt::NoPen);
+    DrawInRuns(floors, fill, plan, [&](const QPainterPath& path, const QColor& colour) {
+        painter.fillPath(path, colour);
+    });
+    DrawInRuns(floors, edge, plan, [&](const QPainterPath& path, const QColor& colour) {
+        painter.strokePath(path, QPen(colour, 1));
+    });
 }
 
 QPen WallPen(const QColor& colour, const TZed& wall) {
@@ -137,35 +161,50 @@ QPen WallPen(const QColor& colour, const TZed& wall) {
 }
 
 // An upright wall in an axis plane is seen edge-on: the line between its farthest corners.
-// A slanted one shows its outline.
-QPainterPath WallPath(const Plan& plan, const TZed& wall) {
+QLineF EdgeOn(const Plan& plan, const TZed& wall) {
     const QPolygonF outline = Outline(plan, wall);
-    QPainterPath path;
-    if (wall.Plane == PlaneNone) {
-        path.addPolygon(outline);
-        path.closeSubpath();
-        return path;
-    }
     const auto along = [&](const QPointF& p) { return wall.Plane == PlaneX ? p.y() : p.x(); };
     const auto [first, last] = std::minmax_element(
         outline.begin(), outline.end(),
         [&](const QPointF& a, const QPointF& b) { return along(a) < along(b); });
-    path.moveTo(*first);
-    path.lineTo(*last);
+    return {*first, *last};
+}
+
+// A slanted wall shows its outline.
+QPainterPath WallPath(const Plan& plan, const TZed& wall) {
+    QPainterPath path;
+    if (wall.Plane == PlaneNone) {
+        path.addPolygon(Outline(plan, wall));
+        path.closeSubpath();
+        return path;
+    }
+    const QLineF line = EdgeOn(plan, wall);
+    path.moveTo(line.p1());
+    path.lineTo(line.p2());
     return path;
 }
 
-void DrawWall(QPainter& painter, const Plan& plan, const TZed& wall) {
-    DrawWallLine(painter, WallPath(plan, wall), WallPen(WallColour(plan, wall), wall));
-}
-
+// Upright walls, those without a material last so that nothing hides them. The opaque solid
+// lines of one colour are drawn together: their grey edges first, then their colour over them,
+// in two calls instead of two per wall.
 void DrawWalls(QPainter& painter, const Plan& plan) {
     painter.setBrush(Qt::NoBrush);
-    for (const TZed& wall : plan.scene.Walls)
-        if (wall.Plane != PlaneY && wall.Material != nullptr) DrawWall(painter, plan, wall);
-    // Last, so that nothing hides them.
-    for (const TZed& wall : plan.scene.Walls)
-        if (wall.Plane != PlaneY && wall.Material == nullptr) DrawWall(painter, plan, wall);
+    for (const bool withMaterial : {true, false}) {
+        std::map<QRgb, QVector<QLineF>> solid;
+        for (const TZed& wall : plan.scene.Walls) {
+            if (wall.Plane == PlaneY || (wall.Material != nullptr) != withMaterial) continue;
+            const QPen pen = WallPen(WallColour(plan, wall), wall);
+            if (pen.style() == Qt::SolidLine && pen.color().alpha() == 255) {
+                solid[pen.color().rgb()].append(EdgeOn(plan, wall));
+            } else {
+                DrawWallLine(painter, WallPath(plan, wall), pen);
+            }
+        }
+        for (const auto& [colour, lines] : solid) {
+            const QPen pen(QColor(colour), WallPenPixels, Qt::SolidLine, Qt::SquareCap);
+            DrawSolidLines(painter, lines, pen);
+        }
+    }
 }
 
 // A mark hides any later one whose middle falls within its disc: a scene of thousands of
@@ -261,17 +300,26 @@ void DrawWalker(QPainter& painter, QPointF feet, double yaw, double fieldOfView)
     painter.setBrush(Qt::NoBrush);
 }
 
+// An opaque solid line is its grey edge drawn wider and its colour over it: the same picture
+// as an edged stroke, without the stroke's outline to compute, which the plan of a large scene
+// would compute thousands of times. Square ends close a corner as round ones do, without the
+// arcs' cost.
+void DrawSolidLines(QPainter& painter, const QVector<QLineF>& lines, QPen pen) {
+    pen.setCapStyle(Qt::SquareCap);
+    QPen edge = pen;
+    edge.setColor(EdgeColour);
+    edge.setWidthF(pen.widthF() + 1.6);
+    painter.setPen(edge);
+    painter.drawLines(lines);
+    painter.setPen(pen);
+    painter.drawLines(lines);
+}
+
 // The line is filled and edged in grey, so that a wall shows on a floor or page of its own
-// colour (an untextured wall is white); dashes and dots are edged one by one. An opaque solid
-// line is its grey edge drawn wider and its colour over it: the same picture, without the
-// outline of a stroke to compute, which the plan of a large scene draws thousands of times.
+// colour (an untextured wall is white); dashes and dots are edged one by one.
 void DrawWallLine(QPainter& painter, const QPainterPath& path, const QPen& pen) {
-    if (pen.style() == Qt::SolidLine && pen.color().alpha() == 255) {
-        QPen edge = pen;
-        edge.setColor(EdgeColour);
-        edge.setWidthF(pen.widthF() + 1.6);
-        painter.strokePath(path, edge);
-        painter.strokePath(path, pen);
+    if (pen.style() == Qt::SolidLine && pen.color().alpha() == 255 && path.elementCount() == 2) {
+        DrawSolidLines(painter, {QLineF(path.elementAt(0), path.elementAt(1))}, pen);
         return;
     }
     const QPainterPath stroke = QPainterPathStroker(pen).createStroke(path);
