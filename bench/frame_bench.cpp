@@ -8,6 +8,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_frame_bench
 // The program's setting for large blocks is made at start, as the program makes it; with
 // --without-large-block-setting first on the command line it is not, to measure what it gains.
+// The same frame is also measured with tarvik-scene's plan window beside it.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -16,14 +17,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Check.h"
+#include "PlanWindow.h"
+#include "SceneLoad.h"
 #include "platform/GLBinding.h"
 #include "platform/LargeBlocks.h"
 #include "scene/uScena.h"
 #include "support/TestSupport.h"
+#include "window/GLBackend.h"
 #include "window/fScene.h"
 
 namespace {
@@ -75,11 +82,13 @@ std::string WriteBoxScene(const ScopedTempDir& dir) {
 struct Fixture {
     ScopedTempDir dir;
     TFixedSceneSettings settings;
+    std::string path;
     std::unique_ptr<TfrmScena> form;
 
     Fixture() {
         form = std::make_unique<TfrmScena>(nullptr, settings);
-        form->PrepareScene(WriteBoxScene(dir));
+        path = WriteBoxScene(dir);
+        form->PrepareScene(path);
         form->show();
         QElapsedTimer waited;
         waited.start();
@@ -140,6 +149,48 @@ void SceneFrameVsBare(benchmark::State& state) {
 }
 
 BENCHMARK(SceneFrameVsBare)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+// The frame with tarvik-scene's plan window beside it, following the walker, against the frame
+// alone. The walker turns a degree every frame, so the plan repaints his wedge every frame, as
+// it does while he moves; each frame's events (the plan's repaint among them) are handled
+// within it. One iteration is one frame of each, alternating; x_alone is the ratio of medians.
+void SceneFrameWithPlanBeside(benchmark::State& state) {
+    Fixture& shared = SharedFixture();
+    TfrmScena& form = *shared.form;
+    std::ostringstream discarded;
+    TPlanWindow plan(shared.path, discarded);
+    const auto load =
+        std::make_shared<const SceneLoad>(LoadSceneWithoutGL(shared.path, ReaderMessages::Keep));
+    plan.ShowScene(load, CheckScene(*load, shared.path));
+    plan.resize(1024, 768);
+    plan.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!plan.isVisible() && waited.elapsed() < 5000) QApplication::processEvents();
+    const auto follow = [&] {
+        plan.FollowWalker(form.Walker(), HorizontalFieldOfView(form.width(), form.height()));
+    };
+    std::vector<double> alone, beside;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        for (const bool withPlan : {false, true}) {
+            form.afterFrame = withPlan ? std::function<void()>(follow) : nullptr;
+            form.Walker().UhelY += 1;
+            clock.start();
+            form.FormPaint();
+            QApplication::processEvents();
+            (withPlan ? beside : alone).push_back(clock.nsecsElapsed() / 1e6);
+        }
+    }
+    form.afterFrame = nullptr;
+    const Percentiles a = Summarise(alone), b = Summarise(beside);
+    state.counters["alone_median_ms"] = a.median;
+    state.counters["beside_median_ms"] = b.median;
+    state.counters["beside_p95_ms"] = b.p95;
+    state.counters["x_alone"] = b.median / a.median;
+}
+
+BENCHMARK(SceneFrameWithPlanBeside)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 }  // namespace
 

@@ -281,6 +281,11 @@ void DrawScenePlan(QPainter& painter, const Plan& plan, const PlanBounds& gridBo
     DrawFindingMarks(painter, plan);
 }
 
+QRect WalkerReach(QPointF feet) {
+    const double reach = WedgePixels + 2;  // the wedge's edge line and antialiasing
+    return QRectF(feet.x() - reach, feet.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+}
+
 void DrawWalker(QPainter& painter, QPointF feet, double yaw, double fieldOfView) {
     QColor wedge = WalkerColour;
     // Qt's angles run counter-clockwise from +x on the page; the yaw turns clockwise from up.

@@ -85,7 +85,8 @@ class TPlanWindow::Canvas : public QWidget {
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         const QPointF at = Position(event);
-        if (event->buttons() & (Qt::MiddleButton | Qt::RightButton)) plan_.Pan(at - lastAt_);
+        if (event->buttons() & (Qt::MiddleButton | Qt::RightButton))
+            plan_.Pan(at - lastAt_);
         else if ((event->buttons() & Qt::LeftButton) && plan_.doubleClickAt_)
             plan_.DragFromDoubleClick(at);
         lastAt_ = at;
@@ -139,9 +140,29 @@ void TPlanWindow::FollowWalker(const TWalker& walker, double fieldOfView) {
         return std::tuple(w.PosX, w.PosY, w.PosZ, w.UhelY, w.EyeHeight);
     };
     if (walker_ && placeOf(*walker_) == placeOf(walker) && fieldOfView == fieldOfView_) return;
+    // Only where he was and where he is now changes, unless he changed storeys: the scene
+    // window's frames then pay for a few thousand pixels of the plan, not the whole window.
+    const std::optional<QRect> was = walker_ ? std::optional(WalkerReachOnPage()) : std::nullopt;
+    const std::size_t floorsBelow = FloorsBelowEye();
     walker_ = walker;
     fieldOfView_ = fieldOfView;
-    canvas_->update();
+    if (was && cacheValid_ && FloorsBelowEye() == floorsBelow) {
+        canvas_->update(*was | WalkerReachOnPage());
+    } else {
+        canvas_->update();
+    }
+}
+
+QRect TPlanWindow::WalkerReachOnPage() const {
+    const TVertex feet = FeetOf(*walker_);
+    const PlanPoint at = Layout().frame.ToPage(feet.x, feet.z);
+    return WalkerReach({at.x, at.y});
+}
+
+std::size_t TPlanWindow::FloorsBelowEye() const {
+    const double eye = FadeLevel();
+    return std::size_t(std::upper_bound(floorHeights_.begin(), floorHeights_.end(), eye) -
+                       floorHeights_.begin());
 }
 
 PlanLayout TPlanWindow::Layout() const {
@@ -167,8 +188,8 @@ double TPlanWindow::FadeLevel() const {
 
 void TPlanWindow::DrawCache(QPainter& painter) {
     const PlanLayout layout = Layout();
-    Plan plan{load_->scene, looks_, layout, GridStepFor(layout.frame.pixelsPerUnit), findings_,
-              FadeLevel()};
+    Plan plan{load_->scene, looks_,     layout, GridStepFor(layout.frame.pixelsPerUnit),
+              findings_,    FadeLevel()};
     const PlanPoint low = view_.ToScene(layout, 0, 0);
     const PlanPoint high = view_.ToScene(layout, layout.width, layout.height);
     painter.setFont(PlanFont());
@@ -185,9 +206,7 @@ void TPlanWindow::Draw(QPainter& painter) {
         painter.fillRect(QRect(QPoint(), size), PageColour);
         return;
     }
-    const double eye = FadeLevel();
-    const std::size_t floorsBelow =
-        std::upper_bound(floorHeights_.begin(), floorHeights_.end(), eye) - floorHeights_.begin();
+    const std::size_t floorsBelow = FloorsBelowEye();
     const qreal ratio = canvas_->devicePixelRatioF();
     if (!cacheValid_ || cache_.size() != size * ratio || floorsBelow != cachedFloorsBelow_) {
         cache_ = QPixmap(size * ratio);
@@ -210,7 +229,8 @@ std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
     const PlanLayout layout = Layout();
     for (const FindingMark& mark : findings_) {
         const PlanPoint page = layout.frame.ToPage(mark.at.x, mark.at.z);
-        if (std::hypot(page.x - at.x(), page.y - at.y()) <= FindingRadius) return Hit{mark.text, {}};
+        if (std::hypot(page.x - at.x(), page.y - at.y()) <= FindingRadius)
+            return Hit{mark.text, {}};
     }
     const PlanPoint scene = view_.ToScene(layout, at.x(), at.y());
     const auto wall = WallUnder(load_->scene, scene.x, scene.y,
@@ -233,8 +253,10 @@ void TPlanWindow::Hover(QPointF at) {
     const auto hit = HitAt(at);
     if (hit) text += "     " + hit->tip;
     status_->setText(text);
-    if (hit) QToolTip::showText(canvas_->mapToGlobal(at.toPoint()), hit->tip, canvas_);
-    else QToolTip::hideText();
+    if (hit)
+        QToolTip::showText(canvas_->mapToGlobal(at.toPoint()), hit->tip, canvas_);
+    else
+        QToolTip::hideText();
 }
 
 void TPlanWindow::Click(QPointF at) {

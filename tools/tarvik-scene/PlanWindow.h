@@ -81,6 +81,8 @@ class TPlanWindow : public QMainWindow {
     void Fit();
     void Changed();  // the view or the scene changed: redraw the cached plan
     double FadeLevel() const;
+    std::size_t FloorsBelowEye() const;  // the floors not faded, counted
+    QRect WalkerReachOnPage() const;     // the canvas pixels his dot and wedge may cover
     void DrawCache(QPainter& painter);
 
     void Hover(QPointF at);
