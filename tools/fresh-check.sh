@@ -399,7 +399,7 @@ phase_package() {
   log "package: ${package##*/}"
   # Debian's checker and AppStream's validator, installed by the test command.
   run_in_root "$work/build-root" "$StepDeadlineSeconds" \
-    "cd $Checkout/build && lintian --info --pedantic --fail-on error,warning ${package##*/}" ||
+    "cd $Checkout/build && lintian --display-info --pedantic --fail-on error,warning ${package##*/}" ||
     fail "lintian finds errors or warnings in ${package##*/}"
   local metainfo=/usr/share/metainfo/$AppId.metainfo.xml
   run_in_root "$work/build-root" "$StepDeadlineSeconds" \

@@ -67,7 +67,7 @@ std::string Package::deb;
 
 TEST_F(Package, LintianFindsNoErrorOrWarning) {
     const ToolResult lintian =
-        RunProgram(*scratch, "lintian", {"--info", "--pedantic", "--fail-on", "error,warning", deb});
+        RunProgram(*scratch, "lintian", {"--display-info", "--pedantic", "--fail-on", "error,warning", deb});
     std::cout << "lintian " << fs::path(deb).filename().string() << ":\n" << lintian.out;
     EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
     EXPECT_EQ(ErrorsAndWarnings(lintian.out), std::vector<std::string>{});
@@ -82,7 +82,7 @@ TEST_F(Package, MetainfoPassesTheValidatorAndNamesThePackagesEntryAndType) {
 
     const std::string metainfo = ReadWholeFile(At(MetainfoFile).string());
     const std::string id = Find(metainfo, "<id>([^<]+)</id>");
-    const std::string launchable = Find(metainfo, R"(<launchable type="desktop-id">([^<]+)<)");
+    const std::string launchable = Find(metainfo, R"re(<launchable type="desktop-id">([^<]+)<)re");
     EXPECT_EQ(launchable, id + ".desktop") << "the desktop entry is named by the id";
     const std::string entry = ReadWholeFile(At("usr/share/applications/" + launchable).string());
     ASSERT_NE(entry, "") << launchable << " is not in the package";
@@ -90,7 +90,7 @@ TEST_F(Package, MetainfoPassesTheValidatorAndNamesThePackagesEntryAndType) {
     const std::string type = Find(metainfo, "<mediatype>([^<]+)</mediatype>");
     EXPECT_NE(entry.find("\nMimeType=" + type + ";\n"), std::string::npos) << type;
     const std::string mime = ReadWholeFile(At("usr/share/mime/packages/tarvik-scene.xml").string());
-    EXPECT_EQ(Find(mime, R"(<mime-type type="([^"]+)\")"), type);
+    EXPECT_EQ(Find(mime, R"re(<mime-type type="([^"]+)")re"), type);
 }
 
 TEST_F(Package, EveryPlaceNamesTheProjectsVersion) {
@@ -101,7 +101,7 @@ TEST_F(Package, EveryPlaceNamesTheProjectsVersion) {
     const std::string package = RunProgram(*scratch, "dpkg-deb", {"-f", deb, "Version"}).out;
     const std::string changelog = Unzipped("usr/share/doc/tarvik/changelog.gz");
     const std::string metainfo = ReadWholeFile(At(MetainfoFile).string());
-    const std::string manTitle = R"(^\.TH \S+ 1 "[^"]*" "Tarvik ([^"]+)")";
+    const std::string manTitle = R"re(^\.TH \S+ 1 "[^"]*" "Tarvik ([^"]+)")re";
 
     const std::pair<const char*, std::string> places[] = {
         {"tarvik --version", Find(tarvik, R"(^Tarvik (\S+)\n$)")},
@@ -110,15 +110,15 @@ TEST_F(Package, EveryPlaceNamesTheProjectsVersion) {
         {"tarvik-scene.1", Find(Unzipped("usr/share/man/man1/tarvik-scene.1.gz"), manTitle)},
         {"the package", Find(package, R"(^(\S+)\n$)")},
         {"the changelog's first entry", Find(changelog, R"(^tarvik \(([^)]+)\))")},
-        {"the metainfo's release", Find(metainfo, R"(<release version="([^"]+)\")")},
+        {"the metainfo's release", Find(metainfo, R"re(<release version="([^"]+)")re")},
     };
     for (const auto& [place, found] : places) EXPECT_EQ(found, version) << place;
 
     // The release's date is the changelog entry's, in the metainfo and on the manual pages.
     const std::string entryDate = Find(changelog, R"(\n -- [^\n]*>  (\w{3}, [^\n]+))");
     const std::string date = RunProgram(*scratch, "date", {"-u", "-d", entryDate, "+%F"}).out;
-    EXPECT_EQ(Find(metainfo, R"(<release [^>]*date="([^"]+)\")") + "\n", date);
-    EXPECT_EQ(Find(Unzipped("usr/share/man/man1/tarvik.1.gz"), R"(^\.TH \S+ 1 "([^"]+)")") + "\n",
+    EXPECT_EQ(Find(metainfo, R"re(<release [^>]*date="([^"]+)")re") + "\n", date);
+    EXPECT_EQ(Find(Unzipped("usr/share/man/man1/tarvik.1.gz"), R"re(^\.TH \S+ 1 "([^"]+)")re") + "\n",
               date);
 }
 
