@@ -7,7 +7,9 @@
 # and a clone of this checkout's HEAD in /root/tarvik, it runs these phases, each timed:
 #   run      tools/setup.sh run   must start the program and keep it up for 20 s;
 #   test     tools/setup.sh test  must pass to the end;
-#   package  cpack -G DEB in build/ must give tarvik_<version>_amd64.deb;
+#   package  cpack -G DEB in build/ must give tarvik_<version>_amd64.deb, in which lintian
+#            finds no error or warning and whose metainfo appstreamcli validate --no-net
+#            accepts without an error or warning (both reports go to the log);
 # and in a second fresh copy:
 #   install  apt-get install ./tarvik_*.deb; the installed tarvik starts and stays up for
 #            20 s under a virtual display, tarvik-scene check finds 0 warnings in the
@@ -20,9 +22,12 @@
 # Compilers run through ccache, with its cache kept beside the cached root, so that a run
 # after the first rebuilds little.
 #
+# What this script calls on this machine and is missing (debootstrap on a new machine) it
+# installs with apt-get, from the mirror it found.
+#
 # Exit status: 0 when every phase passes; 75 when this machine cannot make a root at all
-# (not root, no debootstrap, mounts or chroot not allowed, no Debian 12 mirror reachable),
-# found before any root is made; 1 on any other failure. Run as root.
+# (not root, no apt, mounts or chroot not allowed, no Debian 12 mirror reachable), found
+# before any root is made; 1 on any other failure. Run as root.
 # Remove /var/tmp/tarvik-fresh/ to download the root anew.
 set -euo pipefail
 
@@ -35,6 +40,13 @@ readonly StepDeadlineSeconds=$((15 * 60))   # package build, install, check, pur
 readonly Cache=/var/tmp/tarvik-fresh
 readonly RootTarball=$Cache/$Suite-minbase.tar.gz
 readonly Checkout=/root/tarvik  # where the clone lives inside a root
+readonly AppId=cz.tarvik.Tarvik
+readonly ProgramFolder=/usr/lib/tarvik  # the installed program's folder, "%e%"
+# The commands this script runs on this machine, and the packages that bring them.
+readonly -A ToolPackages=(
+  [debootstrap]="debootstrap debian-archive-keyring" [git]=git [tar]=tar
+  [chroot]=coreutils [setsid]=util-linux
+)
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=""           # this run's folder: the roots, the probe; removed at the end
@@ -226,10 +238,9 @@ find_mirror() {
 # Whether this machine can make a root at all, found in seconds; the mirror to use.
 check_machine() {
   [ "$(id -u)" -eq 0 ] || cannot_make_root "not run as root"
-  local tool
-  for tool in debootstrap chroot setsid git tar; do
-    command -v "$tool" >/dev/null || cannot_make_root "no $tool"
-  done
+  if [ ! -x /usr/lib/apt/apt-helper ] || ! command -v apt-get >/dev/null; then
+    cannot_make_root "no apt"
+  fi
   mkdir "$work/probe"
   if ! mount -t proc proc "$work/probe" 2>/dev/null; then
     cannot_make_root "mounts are not allowed"
@@ -240,6 +251,25 @@ check_machine() {
     cannot_make_root "no $Suite mirror in this machine's apt sources"
   mirror=$(find_mirror) || cannot_make_root "no $Suite mirror of the apt sources answers"
   log "mirror: $mirror"
+  install_missing_tools
+}
+
+# Installs the packages of the commands this script runs that this machine lacks.
+install_missing_tools() {
+  local tool missing=()
+  for tool in "${!ToolPackages[@]}"; do
+    # shellcheck disable=SC2206 # a package list, split on blanks
+    command -v "$tool" >/dev/null || missing+=(${ToolPackages[$tool]})
+  done
+  ((${#missing[@]})) || return 0
+  log "installing on this machine: ${missing[*]}"
+  run_group apt-get update -q || fail "apt-get update failed"
+  run_group env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    fail "cannot install ${missing[*]}"
+  for tool in "${!ToolPackages[@]}"; do
+    command -v "$tool" >/dev/null || fail "no $tool after installing ${ToolPackages[$tool]}"
+  done
 }
 
 # The cached minimal root, made once.
@@ -367,6 +397,16 @@ phase_package() {
   package=${packages[0]}
   [ -f "$package" ] || fail "no build/tarvik_<version>_amd64.deb"
   log "package: ${package##*/}"
+  # Debian's checker and AppStream's validator, installed by the test command.
+  run_in_root "$work/build-root" "$StepDeadlineSeconds" \
+    "cd $Checkout/build && lintian --display-info --pedantic --fail-on error,warning ${package##*/}" ||
+    fail "lintian finds errors or warnings in ${package##*/}"
+  local metainfo=/usr/share/metainfo/$AppId.metainfo.xml
+  run_in_root "$work/build-root" "$StepDeadlineSeconds" \
+    "rm -rf /root/unpacked && dpkg-deb -x $Checkout/build/${package##*/} /root/unpacked &&
+     appstreamcli validate --no-net /root/unpacked$metainfo | tee /root/validate.txt &&
+     ! grep -q '^[EW]:' /root/validate.txt" ||
+    fail "appstreamcli validate finds errors or warnings in $metainfo"
   end_phase
 }
 
@@ -384,11 +424,10 @@ phase_install() {
     fail "cannot install a virtual display"
   check_program_stays_up "$root" "$StepDeadlineSeconds" \
     "cd /root && xvfb-run -a -n $(free_display) -s '-screen 0 1280x1024x24' tarvik"
-  # shellcheck disable=SC2016 # expanded in the root
   run_in_root "$root" "$StepDeadlineSeconds" \
-    'tarvik-scene check /opt/tarvik/scene.tvk | tee /root/check.txt
-     [ "$(tail -n 1 /root/check.txt)" = "0 warnings" ]' ||
-    fail "tarvik-scene check /opt/tarvik/scene.tvk does not end with \"0 warnings\""
+    "tarvik-scene check $ProgramFolder/scene.tvk | tee /root/check.txt
+     [ \"\$(tail -n 1 /root/check.txt)\" = '0 warnings' ]" ||
+    fail "tarvik-scene check $ProgramFolder/scene.tvk does not end with \"0 warnings\""
   # shellcheck disable=SC2016 # expanded in the root
   run_in_root "$root" "$StepDeadlineSeconds" \
     'dpkg-query -L tarvik >/root/files.txt
@@ -399,7 +438,8 @@ phase_install() {
          echo "left behind: $file"; left=1
        fi
      done </root/files.txt
-     for path in /opt/tarvik /usr/bin/tarvik /usr/bin/tarvik-scene; do
+     for path in /usr/lib/tarvik /usr/share/tarvik /usr/share/doc/tarvik \
+                 /usr/bin/tarvik /usr/bin/tarvik-scene; do
        if [ -e "$path" ] || [ -L "$path" ]; then echo "left behind: $path"; left=1; fi
      done
      exit $left' ||

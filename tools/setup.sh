@@ -30,6 +30,7 @@ if [ "$mode" = test ]; then
     xdotool                                          # real input in the window tests
     desktop-file-utils                               # the desktop entry's check
     dpkg-dev file                                    # the Debian package's dependencies
+    lintian appstream                                # Debian's and AppStream's checks of it
     clang libclang-rt-14-dev                         # fuzzing with libFuzzer
   )
 fi

@@ -1,7 +1,7 @@
 // Tarvik installed from this build with `cmake --install` into a scratch DESTDIR: every file in
 // its place, the desktop entry and the scene files' MIME type valid and agreeing, the programs
-// run through their links in usr/bin from their real folder, and a manual page that knows
-// every command of tarvik-scene.
+// run through their links in usr/bin from their real folder, where links lead to the demo
+// scene in usr/share, and a manual page that knows every command of tarvik-scene.
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <utility>
 
 #include "support/TestSupport.h"
 #include "tools/ToolRun.h"
@@ -18,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path Assets = fs::path(TARVIK_TEST_SOURCE_DIR) / ".." / "assets";
+const std::string ProgramFolder = "usr/lib/tarvik/";  // "%e%"
+const std::string DataFolder = "usr/share/tarvik/";
+const std::string DesktopEntryFile = "usr/share/applications/cz.tarvik.Tarvik.desktop";
 
 // One install for the whole suite: the tests only read the files. Runs without a display.
 class Installed : public testing::Test {
@@ -80,38 +84,50 @@ MimeTypes ReadMimeTypes(const std::string& xml) {
 }
 
 TEST_F(Installed, PutsEveryFileInItsPlace) {
-    const char* const files[] = {
-        "opt/tarvik/scene.tvk",
-        "usr/share/applications/tarvik.desktop",
+    const std::string files[] = {
+        DataFolder + "scene.tvk",
+        DesktopEntryFile,
+        "usr/share/metainfo/cz.tarvik.Tarvik.metainfo.xml",
         "usr/share/mime/packages/tarvik-scene.xml",
         "usr/share/icons/hicolor/scalable/apps/tarvik.svg",
         "usr/share/icons/hicolor/48x48/apps/tarvik.png",
         "usr/share/icons/hicolor/256x256/apps/tarvik.png",
         "usr/share/man/man1/tarvik.1.gz",
         "usr/share/man/man1/tarvik-scene.1.gz",
+        "usr/share/doc/tarvik/copyright",
+        "usr/share/doc/tarvik/changelog.gz",
     };
-    for (const char* file : files) EXPECT_TRUE(fs::is_regular_file(At(file))) << file;
-    EXPECT_EQ(ReadWholeFile(At("opt/tarvik/scene.tvk")),
+    for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(At(file))) << file;
+    EXPECT_EQ(ReadWholeFile(At(DataFolder + "scene.tvk")),
               ReadWholeFile((Assets / "scene.tvk").string()));
     for (const auto& texture : fs::directory_iterator(Assets / "textury")) {
-        const fs::path installed = At("opt/tarvik/textury") / texture.path().filename();
+        const fs::path installed = At(DataFolder + "textury") / texture.path().filename();
+        EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
         EXPECT_EQ(ReadWholeFile(installed.string()), ReadWholeFile(texture.path().string()))
             << installed;
     }
 
     for (const std::string program : {"tarvik", "tarvik-scene"}) {
-        const fs::path real = At("opt/tarvik/" + program);
-        const fs::path link = At("usr/bin/" + program);
-        EXPECT_TRUE(fs::is_regular_file(real)) << real;
+        const fs::path real = At(ProgramFolder + program);
+        EXPECT_TRUE(fs::is_regular_file(real) && !fs::is_symlink(real)) << real;
         EXPECT_NE(fs::status(real).permissions() & fs::perms::others_exec, fs::perms::none);
-        ASSERT_TRUE(fs::is_symlink(link)) << link;
-        EXPECT_TRUE(fs::read_symlink(link).is_relative()) << "a link into the DESTDIR";
-        EXPECT_EQ(fs::canonical(link), fs::canonical(real));
+    }
+    // Every link relative, so that it holds inside the DESTDIR and an unpacked package.
+    const std::pair<std::string, std::string> links[] = {
+        {"usr/bin/tarvik", ProgramFolder + "tarvik"},
+        {"usr/bin/tarvik-scene", ProgramFolder + "tarvik-scene"},
+        {ProgramFolder + "scene.tvk", DataFolder + "scene.tvk"},
+        {ProgramFolder + "textury", DataFolder + "textury"},
+    };
+    for (const auto& [link, target] : links) {
+        ASSERT_TRUE(fs::is_symlink(At(link))) << link;
+        EXPECT_TRUE(fs::read_symlink(At(link)).is_relative()) << link;
+        EXPECT_EQ(fs::canonical(At(link)), fs::canonical(At(target))) << link;
     }
 }
 
 TEST_F(Installed, DesktopEntryIsValidAndOpensSceneFiles) {
-    const std::string entry = At("usr/share/applications/tarvik.desktop").string();
+    const std::string entry = At(DesktopEntryFile).string();
     const ToolResult validate = RunProgram(*scratch, "desktop-file-validate", {entry});
     EXPECT_EQ(validate.status, 0) << validate.err;
     EXPECT_EQ(validate.out + validate.err, "") << "warnings or hints";
@@ -133,12 +149,14 @@ TEST_F(Installed, DesktopEntryIsValidAndOpensSceneFiles) {
 }
 
 TEST_F(Installed, SceneFindsItsTexturesInTheProgramsRealFolderBehindTheLink) {
-    // "%e%/textury/" in a scene copied anywhere is the folder the program really lies in: the
-    // link's folder, usr/bin, holds no textures, and neither does the scene's.
+    // "%e%/textury/" in a scene is the folder the program really lies in: the link's folder,
+    // usr/bin, holds no textures, and neither does the folder of a copy elsewhere. The demo
+    // scene is read as the open dialog offers it, beside the program, and where it lies.
     const std::string scene = scratch->Write("elsewhere/mine.tvk",
                                              ReadWholeFile((Assets / "scene.tvk").string()));
     const std::string tool = At("usr/bin/tarvik-scene").string();
-    for (const std::string& file : {At("opt/tarvik/scene.tvk").string(), scene}) {
+    for (const std::string& file : {At(ProgramFolder + "scene.tvk").string(),
+                                    At(DataFolder + "scene.tvk").string(), scene}) {
         const ToolResult check = RunProgram(*scratch, tool, {"check", file});
         EXPECT_EQ(check.status, 0) << check.err;
         EXPECT_EQ(check.out, "0 warnings\n") << file << ":\n" << check.err;

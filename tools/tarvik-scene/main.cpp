@@ -41,7 +41,7 @@ constexpr Command Commands[] = {
 constexpr std::string_view UsageNotes =
     "walk reads commands from standard input, one a line: frames N, down CODE, up CODE,\n"
     "char C, mouse X Y. --keyspeed (1..40), --mouse sensitivities (0..40) and inversions\n"
-    "(0 or 1) are the values of the settings dialog.\n";
+    "(0 or 1) are the values of the settings dialog. --version prints the version.\n";
 
 std::string Usage() {
     std::string usage;
@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
         if (const Command* command = FindCommand(name)) return command->run(argv[0], args);
         if (name == "--help" || name == "help") {
             std::cout << Usage();
+            return 0;
+        }
+        if (name == "--version") {
+            std::cout << "tarvik-scene " TARVIK_VERSION "\n";
             return 0;
         }
         throw UsageError("unknown command \"" + std::string(name) + "\"");
