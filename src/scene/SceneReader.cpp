@@ -216,23 +216,33 @@ class MaterialIndex {
 void ReadObject(const Reading& reading, const MaterialIndex& materials, const IniValue& object) {
     TScene& scene = reading.scene;
     TSceneSources& sources = reading.sources;
-    ReadAt(
-        [&] {
-            return TValuePlace{sources.file, object.line, std::string(Objects), object.name};
-        },
-        [&] {
-            NumberList numbers = NumberList::Over(object.value);
-            const int64_t materialNumber = RoundHalfEven(numbers.Next());
-            const TMaterial* material = materials.Find(materialNumber);
-            sources.objects.push_back({object.name, object.line, materialNumber});
-            if (object.name.starts_with(Box.prefix)) {
-                ReadBox(scene, numbers, material, object.name);
-            } else if (object.name.starts_with(Wall.prefix)) {
-                ReadSingleWall(scene, numbers, material, object.name);
-            }
-        });
-    // A wall left out for want of memory has no entry.
-    sources.wallObjects.resize(scene.Walls.size(), uint32_t(sources.objects.size() - 1));
+    // Every wall made names its object, those of an object that fails part way included. A
+    // wall left out for want of memory has no entry.
+    const auto nameWalls = [&] {
+        if (sources.objects.empty()) return;
+        sources.wallObjects.resize(scene.Walls.size(), uint32_t(sources.objects.size() - 1));
+    };
+    try {
+        ReadAt(
+            [&] {
+                return TValuePlace{sources.file, object.line, std::string(Objects), object.name};
+            },
+            [&] {
+                NumberList numbers = NumberList::Over(object.value);
+                const int64_t materialNumber = RoundHalfEven(numbers.Next());
+                const TMaterial* material = materials.Find(materialNumber);
+                sources.objects.push_back({object.name, object.line, materialNumber});
+                if (object.name.starts_with(Box.prefix)) {
+                    ReadBox(scene, numbers, material, object.name);
+                } else if (object.name.starts_with(Wall.prefix)) {
+                    ReadSingleWall(scene, numbers, material, object.name);
+                }
+            });
+    } catch (const SceneLoadError&) {
+        nameWalls();
+        throw;
+    }
+    nameWalls();
 }
 
 // Room for every wall the objects can make, so that thousands of walls cost one allocation.

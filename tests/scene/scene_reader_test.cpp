@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/Ini.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "scene/SceneReader.h"
@@ -527,6 +528,21 @@ TEST_F(SceneReaderTest, RecordsWhereEachRecordCameFrom) {
     const std::vector<std::string> owners{"o1", "k2", "k2", "k2"};
     for (std::size_t wall = 0; wall < owners.size(); ++wall)
         EXPECT_EQ(sources.ObjectOf(wall).key, owners[wall]) << WallNames()[wall];
+}
+
+// A box that fails after some of its faces: what was read stays in the sources too, each wall
+// naming its object.
+TEST_F(SceneReaderTest, FailedLoadKeepsTheSourcesOfWhatWasRead) {
+    const IniFile ini = IniFile::Parse(
+        "[Objekty]\no1=0 0 0 0 1 0 0 1 1 0 0 1 0\n"
+        "k2=0 0 0 0 1 1 1 1 1 bad 1\n");
+    TSceneSources partial;
+    EXPECT_THROW(ReadScene(scene, partial, ini, dir.folder() + "s.tvk", loader), SceneLoadError);
+    ASSERT_EQ(WallNames(), (std::vector<std::string>{"o1", "k21", "k22"}));
+    ASSERT_EQ(partial.wallObjects.size(), 3u);
+    EXPECT_EQ(partial.ObjectOf(0).key, "o1");
+    EXPECT_EQ(partial.ObjectOf(2).key, "k2");
+    EXPECT_EQ(partial.ObjectOf(2).line, 3);
 }
 
 TEST_F(SceneReaderTest, FailedParameterLeavesEarlierParametersSet) {
