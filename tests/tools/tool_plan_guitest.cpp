@@ -14,6 +14,7 @@
 #include "PlanGeometry.h"
 #include "PlanWindow.h"
 #include "SceneLoad.h"
+#include "ToolProcess.h"
 #include "ToolRun.h"
 #include "e2e/XWindows.h"
 
@@ -169,20 +170,12 @@ std::string TwoStoreyScene(const ScopedTempDir& dir) {
 }
 constexpr int EastLine = 18;  // of oEast in the file
 
-class PlanProcess {
+class PlanProcess : public ToolProcess {
   public:
-    ~PlanProcess() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();
-        process_.waitForFinished();
-    }
-
     testing::AssertionResult Start(const std::string& scene, const std::vector<std::string>& more) {
-        QStringList arguments{"view", QString::fromStdString(scene), "--plan", "--size",
-                              "160x120"};
-        for (const auto& word : more) arguments << QString::fromStdString(word);
-        process_.start(TARVIK_BINARY_DIR "/tarvik-scene", arguments);
-        if (!process_.waitForStarted()) return testing::AssertionFailure() << "not started";
+        std::vector<std::string> words{"view", scene, "--plan", "--size", "160x120"};
+        words.insert(words.end(), more.begin(), more.end());
+        if (!Launch(words)) return testing::AssertionFailure() << "not started";
         scene_ = WaitForWindow("^This program uses your OpenGL$");
         plan_ = WaitForWindow("plán$");
         if (scene_.isEmpty() || plan_.isEmpty())
@@ -239,18 +232,9 @@ class PlanProcess {
     const QString& SceneWindow() const { return scene_; }
     const QString& PlanWindow() const { return plan_; }
 
-    int Finish() {
-        if (!process_.waitForFinished(OutcomeDeadlineMs)) return -1;
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    QString Out() { return out_ += QString::fromUtf8(process_.readAllStandardOutput()); }
-    QString Err() { return err_ += QString::fromUtf8(process_.readAllStandardError()); }
-
   private:
-    QProcess process_;
     QString scene_, plan_;
     SceneLoad load_;
-    QString out_, err_;
 };
 
 void ClickAt(QPoint at, int clicks = 1) {
@@ -277,8 +261,8 @@ TEST(PlanWindow, ClickOnAWallPrintsItsLineAndThePlanKeepsThePointer) {
     const QPoint wall = view.OnScreen(*dot, {-8, 0, 3}, 10, 1);
     ClickAt(wall);
     const std::string line = scene + ":" + std::to_string(EastLine) + ": [Objekty] oEast\n";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.Out().toStdString() == line; },
-                                OutcomeDeadlineMs))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return view.Out().toStdString() == line; }, OutcomeDeadlineMs))
         << view.Out().toStdString();
     EXPECT_EQ(Pointer(), wall) << "the scene window took the pointer while the plan was active";
 
@@ -304,8 +288,8 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
     const auto moved = view.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - target.x(), at.y() - target.y()) < 3; });
     EXPECT_TRUE(moved && std::hypot(moved->x() - target.x(), moved->y() - target.y()) < 3)
-        << "dot at " << (moved ? moved->x() : -1) << "," << (moved ? moved->y() : -1) << ", sent to "
-        << target.x() << "," << target.y();
+        << "dot at " << (moved ? moved->x() : -1) << "," << (moved ? moved->y() : -1)
+        << ", sent to " << target.x() << "," << target.y();
     EXPECT_TRUE(view.WaitForSceneMiddle(Qt::green)) << "under the upper floor, on the ground";
     Xdotool({"key", "Escape"});
     EXPECT_EQ(view.Finish(), 0);
@@ -346,8 +330,7 @@ TEST(PlanWindow, WedgeFollowsAWalkInTheSceneWindowAndClickingItBackTakesThePoint
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pointer() != clicked; }, OutcomeDeadlineMs))
         << "the scene window took the pointer home";
     Xdotool({"keydown", "KP_5"});
-    const auto after =
-        view.WaitForWalkerDot([&](QPointF at) { return at.y() < before->y() - 10; });
+    const auto after = view.WaitForWalkerDot([&](QPointF at) { return at.y() < before->y() - 10; });
     Xdotool({"keyup", "KP_5"});
     EXPECT_TRUE(after) << "the walker went up the plan (towards -z)";
     Xdotool({"key", "Escape"});

@@ -14,6 +14,7 @@
 
 #include "Check.h"
 #include "SceneLoad.h"
+#include "ToolProcess.h"
 #include "ToolRun.h"
 #include "View.h"
 #include "e2e/XWindows.h"
@@ -93,22 +94,22 @@ TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
     std::string shown;
     int frames = 0;
     std::ostringstream out, err;
-    const TReloadTarget standIn{
-        [&](const std::string& file) {
-            const SceneLoad load = LoadSceneWithoutGL(file, ReaderMessages::Keep);
-            TReloadOutcome outcome;
-            outcome.loadMs = 1.5;
-            outcome.materials = load.scene.Materials.size();
-            outcome.walls = load.scene.Walls.size();
-            outcome.files = load.sources.Files();
-            if (load.error) {
-                outcome.error = load.error->what();
-                outcome.failedValue = load.error->Place();
-                shown = *outcome.error;
-            }
-            return outcome;
-        },
-        [&](const std::string& text) { shown = text; }, [&] { ++frames; }};
+    const TReloadTarget standIn{[&](const std::string& file) {
+                                    const SceneLoad load =
+                                        LoadSceneWithoutGL(file, ReaderMessages::Keep);
+                                    TReloadOutcome outcome;
+                                    outcome.loadMs = 1.5;
+                                    outcome.materials = load.scene.Materials.size();
+                                    outcome.walls = load.scene.Walls.size();
+                                    outcome.files = load.sources.Files();
+                                    if (load.error) {
+                                        outcome.error = load.error->what();
+                                        outcome.failedValue = load.error->Place();
+                                        shown = *outcome.error;
+                                    }
+                                    return outcome;
+                                },
+                                [&](const std::string& text) { shown = text; }, [&] { ++frames; }};
     TLiveReload live(path, {path}, standIn, out, err);
 
     dir.Write("s.tvk", head + wall + "o2=1 -5 0 3  5 0 3  5 3 3  -5 3 3\n");
@@ -137,20 +138,12 @@ TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
 // ---------------------------------------------------------------------------------------------
 // The command, started as a separate program under the test's X display.
 
-class ViewProcess {
+class ViewProcess : public ToolProcess {
   public:
-    ~ViewProcess() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();
-        process_.waitForFinished();
-    }
-
     // Starts the view and waits for its window.
-    testing::AssertionResult Start(const std::vector<std::string>& words) {
-        QStringList arguments{"view"};
-        for (const auto& word : words) arguments << QString::fromStdString(word);
-        process_.start(TARVIK_BINARY_DIR "/tarvik-scene", arguments);
-        if (!process_.waitForStarted()) return testing::AssertionFailure() << "not started";
+    testing::AssertionResult Start(std::vector<std::string> words) {
+        words.insert(words.begin(), "view");
+        if (!Launch(words)) return testing::AssertionFailure() << "not started";
         window_ = WaitForWindow("^This program uses your OpenGL$");
         if (window_.isEmpty())
             return testing::AssertionFailure() << "no window; stderr: " << Err().toStdString();
@@ -173,19 +166,8 @@ class ViewProcess {
 
     void PressKeys(const QStringList& keys) { PressKeysIn(window_, keys); }
 
-    // The exit status once the program has ended; -1 when it did not end.
-    int Finish() {
-        if (!process_.waitForFinished(OutcomeDeadlineMs)) return -1;
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-
-    QString Out() { return out_ += QString::fromUtf8(process_.readAllStandardOutput()); }
-    QString Err() { return err_ += QString::fromUtf8(process_.readAllStandardError()); }
-
   private:
-    QProcess process_;
     QString window_;
-    QString out_, err_;
 };
 
 // A wall across the view at z -3 in the texture "w.bmp".
