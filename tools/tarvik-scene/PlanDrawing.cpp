@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "Json.h"
+#include "PlanGeometry.h"
 #include "SceneLoad.h"
 
 namespace {
@@ -160,14 +161,9 @@ QPen WallPen(const QColor& colour, const TZed& wall) {
     return QPen(colour, WallPenPixels, style, style == Qt::SolidLine ? Qt::RoundCap : Qt::FlatCap);
 }
 
-// An upright wall in an axis plane is seen edge-on: the line between its farthest corners.
 QLineF EdgeOn(const Plan& plan, const TZed& wall) {
-    const QPolygonF outline = Outline(plan, wall);
-    const auto along = [&](const QPointF& p) { return wall.Plane == PlaneX ? p.y() : p.x(); };
-    const auto [first, last] = std::minmax_element(
-        outline.begin(), outline.end(),
-        [&](const QPointF& a, const QPointF& b) { return along(a) < along(b); });
-    return {*first, *last};
+    const auto [first, last] = EdgeOnPlan(wall);
+    return {Page(plan, first.x, first.z), Page(plan, last.x, last.z)};
 }
 
 // A slanted wall shows its outline.

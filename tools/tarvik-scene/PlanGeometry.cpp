@@ -8,12 +8,12 @@
 
 namespace {
 
-struct Flat {
-    double x = 0, z = 0;
-};
+using Flat = PlanSpot;
 
 std::array<Flat, 4> Corners(const TZed& wall) {
-    return {{{wall.P1.x, wall.P1.z}, {wall.P2.x, wall.P2.z}, {wall.P3.x, wall.P3.z},
+    return {{{wall.P1.x, wall.P1.z},
+             {wall.P2.x, wall.P2.z},
+             {wall.P3.x, wall.P3.z},
              {wall.P4.x, wall.P4.z}}};
 }
 
@@ -45,6 +45,14 @@ std::optional<std::size_t> FloorUnder(const TScene& scene, double x, double z, d
 
 }  // namespace
 
+std::pair<PlanSpot, PlanSpot> EdgeOnPlan(const TZed& wall) {
+    const auto corners = Corners(wall);
+    const auto along = [&](Flat c) { return wall.Plane == PlaneX ? c.z : c.x; };
+    const auto [first, last] = std::minmax_element(
+        corners.begin(), corners.end(), [&](Flat a, Flat b) { return along(a) < along(b); });
+    return {*first, *last};
+}
+
 bool OutlineContains(const TZed& wall, double x, double z) {
     const auto corners = Corners(wall);
     bool inside = false;
@@ -60,11 +68,8 @@ double DistanceOnPlan(const TZed& wall, double x, double z) {
     const auto corners = Corners(wall);
     const Flat p{x, z};
     if (wall.Plane == PlaneX || wall.Plane == PlaneZ) {
-        // Seen edge-on: the corners all lie on one line, between the two farthest apart.
-        const auto along = [&](Flat c) { return wall.Plane == PlaneX ? c.z : c.x; };
-        const auto [first, last] = std::minmax_element(
-            corners.begin(), corners.end(), [&](Flat a, Flat b) { return along(a) < along(b); });
-        return DistanceToSegment(p, *first, *last);
+        const auto [first, last] = EdgeOnPlan(wall);
+        return DistanceToSegment(p, first, last);
     }
     if (OutlineContains(wall, x, z)) return 0;
     double nearest = std::numeric_limits<double>::infinity();

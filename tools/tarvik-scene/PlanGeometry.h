@@ -8,9 +8,19 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "scene/Walker.h"
 #include "scene/uScena.h"
+
+// A point of the plan: scene x and z.
+struct PlanSpot {
+    double x = 0, z = 0;
+};
+
+// An upright wall in an axis plane (PlaneX or PlaneZ) is seen edge-on: the line between its
+// two corners farthest apart along that plane.
+std::pair<PlanSpot, PlanSpot> EdgeOnPlan(const TZed& wall);
 
 // How far the point (x, z) lies from the wall as the plan shows it: an upright wall in an axis
 // plane is the line between its farthest corners, any other wall its four-cornered outline,
