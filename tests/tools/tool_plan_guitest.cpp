@@ -177,7 +177,9 @@ class PlanProcess : public ToolProcess {
         words.insert(words.end(), more.begin(), more.end());
         if (!Launch(words)) return testing::AssertionFailure() << "not started";
         scene_ = WaitForWindow("^This program uses your OpenGL$");
-        plan_ = WaitForWindow("plán$");
+        // xdotool reads the title in the locale's encoding, which need not be UTF-8: "á" is
+        // matched as whatever stands between "pl" and "n".
+        plan_ = WaitForWindow(" pl.*n$");
         if (scene_.isEmpty() || plan_.isEmpty())
             return testing::AssertionFailure() << "no windows; stderr: " << Err().toStdString();
         load_ = LoadSceneWithoutGL(scene, ReaderMessages::Keep);
