@@ -313,10 +313,11 @@ int RunMap(char* argv0, std::span<char* const> args) {
     const int findingList = FindingListHeight(QFontMetrics(PlanFont()), findings);
 
     const PlanBounds bounds = SceneBounds(load.scene);
+    const MaterialLooks looks = MaterialLooksOf(load);
     Plan plan{
-        load.scene, MaterialLooksOf(load),
+        load.scene, looks,
         LayOutPlan(bounds, request.size, LegendHeight(load.scene.Materials.size(), findingList)), 1,
-        std::move(findings), std::nullopt};
+        findings, std::nullopt};
     plan.gridStep = GridStepFor(plan.layout.frame.pixelsPerUnit);
 
     const bool saved = IsSvg(request.imagePath)

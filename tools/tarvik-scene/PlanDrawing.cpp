@@ -4,10 +4,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdint>
 #include <map>
-#include <unordered_set>
+#include <optional>
+#include <vector>
 
 #include "Json.h"
 #include "PlanGeometry.h"
@@ -29,6 +30,7 @@ constexpr int FadedFloorAlpha = 90;
 const QColor GridColour(215, 215, 215);
 const QColor StartColour(255, 0, 255);
 const QColor EdgeColour(60, 60, 60, 170);  // around wall lines
+constexpr double SolidEdgePixels = 1.6;    // how much wider a solid line's edge is than it
 const QColor FindingColour(230, 90, 0);
 
 // The smallest of 1, 2, 5 times a power of ten that is at least least.
@@ -72,11 +74,15 @@ void DrawGrid(QPainter& painter, const Plan& plan, const PlanBounds& bounds) {
         QPointF(left - 8 - metrics.horizontalAdvance("z"), bottom + 8 + metrics.ascent()), "z");
 }
 
-QPolygonF Outline(const Plan& plan, const TZed& wall) {
-    QPolygonF polygon;
-    for (const TVertex* corner : {&wall.P1, &wall.P2, &wall.P3, &wall.P4})
-        polygon << Page(plan, corner->x, corner->z);
-    return polygon;
+using Corners = std::array<QPointF, 4>;
+
+Corners PageCorners(const Plan& plan, const TZed& wall) {
+    return {Page(plan, wall.P1.x, wall.P1.z), Page(plan, wall.P2.x, wall.P2.z),
+            Page(plan, wall.P3.x, wall.P3.z), Page(plan, wall.P4.x, wall.P4.z)};
+}
+
+QPolygonF Outline(const Corners& corners) {
+    return QPolygonF(QList<QPointF>(corners.begin(), corners.end()));
 }
 
 QColor MixTowardsWhite(QColor colour, double share) {
@@ -103,25 +109,66 @@ QColor FadedColour(QColor colour) {
     return colour;
 }
 
-// Calls draw once for each run of floors that have the same colour, with their outlines.
-template <typename ColourOf, typename Draw>
-void DrawInRuns(const std::vector<const TZed*>& floors, ColourOf colourOf, const Plan& plan,
-                Draw draw) {
-    QPainterPath run;
-    run.setFillRule(Qt::WindingFill);
-    QColor runColour;
-    for (const TZed* floor : floors) {
-        const QColor colour = colourOf(*floor);
-        if (colour != runColour && !run.isEmpty()) {
-            draw(run, runColour);
-            run.clear();
-        }
-        runColour = colour;
-        run.addPolygon(Outline(plan, *floor));
-        run.closeSubpath();
-    }
-    if (!run.isEmpty()) draw(run, runColour);
+// On the page an axis-aligned rectangle drawn to whole pixels looks as an antialiased one does,
+// give or take half a pixel at its edges, at a fraction of the cost: the plan of a large scene
+// is thousands of them, floors seen from above and upright walls seen edge-on.
+QRect PixelRect(const QRectF& area) {
+    const int left = qRound(area.left()), top = qRound(area.top());
+    const int right = std::max(qRound(area.right()), left + 1);
+    const int bottom = std::max(qRound(area.bottom()), top + 1);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
+
+// The outline, when it is an axis-aligned rectangle of some area on the page.
+std::optional<QRectF> AlignedRectangle(const Corners& corners) {
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const QPointF edge = corners[(i + 1) % corners.size()] - corners[i];
+        if (edge.x() != 0 && edge.y() != 0) return std::nullopt;
+    }
+    const QRectF box = QRectF(corners[0], corners[2]).normalized();
+    if (box.width() <= 0 || box.height() <= 0) return std::nullopt;
+    return box;
+}
+
+// The one-pixel frame just inside a rectangle, as four strips that do not overlap, so that a
+// transparent colour is as light at the corners as along the sides.
+void AddFrame(QVector<QRect>& strips, const QRect& box) {
+    strips << QRect(box.left(), box.top(), box.width(), 1);
+    if (box.height() < 2) return;
+    strips << QRect(box.left(), box.bottom(), box.width(), 1);
+    if (box.height() < 3) return;
+    const int sideHeight = box.height() - 2;
+    strips << QRect(box.left(), box.top() + 1, 1, sideHeight);
+    if (box.width() > 1) strips << QRect(box.right(), box.top() + 1, 1, sideHeight);
+}
+
+// Whole-pixel rectangles of one colour, drawn together in their order, without antialiasing.
+class PixelRects {
+  public:
+    explicit PixelRects(QPainter& painter) : painter_(painter) {}
+    ~PixelRects() { Flush(); }
+    // The rectangles to add to in colour; those of another colour before are drawn first.
+    QVector<QRect>& In(const QColor& colour) {
+        if (colour != colour_) Flush();
+        colour_ = colour;
+        return rects_;
+    }
+    void Flush() {
+        if (rects_.isEmpty()) return;
+        painter_.save();
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(colour_);
+        painter_.drawRects(rects_);
+        painter_.restore();
+        rects_.clear();
+    }
+
+  private:
+    QPainter& painter_;
+    QColor colour_;
+    QVector<QRect> rects_;
+};
 
 // Floors and ceilings, lowest first so that what lies higher covers it; then all their edges,
 // so that a level under another still shows its outline.
@@ -142,22 +189,45 @@ void DrawFloors(QPainter& painter, const Plan& plan) {
         const QColor colour = WallColour(plan, floor).darker(160);
         return Faded(plan, floor) ? FadedColour(colour) : colour;
     };
-    // Floors of one colour that follow each other are filled as one path, and edges of one
-    // colour stroked as one: a large scene's plan is a few calls instead of thousands.
+    std::vector<Corners> corners;
+    std::vector<std::optional<QRect>> boxes;
+    for (const TZed* floor : floors) {
+        corners.push_back(PageCorners(plan, *floor));
+        const auto box = AlignedRectangle(corners.back());
+        boxes.push_back(box ? std::optional(PixelRect(*box)) : std::nullopt);
+    }
+    PixelRects rects(painter);
     painter.setPen(Qt::NoPen);
-    DrawInRuns(floors, fill, plan, [&](const QPainterPath& path, const QColor& colour) {
-        painter.fillPath(path, colour);
-    });
-    DrawInRuns(floors, edge, plan, [&](const QPainterPath& path, const QColor& colour) {
-        painter.strokePath(path, QPen(colour, 1));
-    });
+    for (std::size_t i = 0; i < floors.size(); ++i) {
+        const QColor colour = fill(*floors[i]);
+        if (boxes[i]) {
+            rects.In(colour) << *boxes[i];
+            continue;
+        }
+        rects.Flush();
+        painter.setBrush(colour);
+        painter.drawPolygon(Outline(corners[i]));
+    }
+    painter.setBrush(Qt::NoBrush);
+    for (std::size_t i = 0; i < floors.size(); ++i) {
+        const QColor colour = edge(*floors[i]);
+        if (boxes[i]) {
+            AddFrame(rects.In(colour), *boxes[i]);
+            continue;
+        }
+        rects.Flush();
+        painter.setPen(QPen(colour, 1));
+        painter.drawPolygon(Outline(corners[i]));
+    }
+}
+
+Qt::PenStyle WallLineStyle(const TZed& wall) {
+    const bool passable = wall.Material != nullptr && wall.Material->Passable;
+    return wall.Plane == PlaneNone ? Qt::DotLine : passable ? Qt::DashLine : Qt::SolidLine;
 }
 
 QPen WallPen(const QColor& colour, const TZed& wall) {
-    const bool passable = wall.Material != nullptr && wall.Material->Passable;
-    const Qt::PenStyle style = wall.Plane == PlaneNone ? Qt::DotLine
-                               : passable              ? Qt::DashLine
-                                                       : Qt::SolidLine;
+    const Qt::PenStyle style = WallLineStyle(wall);
     return QPen(colour, WallPenPixels, style, style == Qt::SolidLine ? Qt::RoundCap : Qt::FlatCap);
 }
 
@@ -170,7 +240,7 @@ QLineF EdgeOn(const Plan& plan, const TZed& wall) {
 QPainterPath WallPath(const Plan& plan, const TZed& wall) {
     QPainterPath path;
     if (wall.Plane == PlaneNone) {
-        path.addPolygon(Outline(plan, wall));
+        path.addPolygon(Outline(PageCorners(plan, wall)));
         path.closeSubpath();
         return path;
     }
@@ -180,46 +250,56 @@ QPainterPath WallPath(const Plan& plan, const TZed& wall) {
     return path;
 }
 
+// The page rectangle of a solid line pen-wide along an axis-aligned line, square ends included.
+QRect SolidLineRect(const QLineF& line, double penWidth) {
+    const double half = penWidth / 2;
+    return PixelRect(QRectF(line.p1(), line.p2()).normalized().adjusted(-half, -half, half, half));
+}
+
 // Upright walls, those without a material last so that nothing hides them. The opaque solid
-// lines of one colour are drawn together: their grey edges first, then their colour over them,
-// in two calls instead of two per wall.
+// lines of one colour are drawn together: their grey edges first, then their colour over them.
 void DrawWalls(QPainter& painter, const Plan& plan) {
     painter.setBrush(Qt::NoBrush);
     for (const bool withMaterial : {true, false}) {
         std::map<QRgb, QVector<QLineF>> solid;
         for (const TZed& wall : plan.scene.Walls) {
             if (wall.Plane == PlaneY || (wall.Material != nullptr) != withMaterial) continue;
-            const QPen pen = WallPen(WallColour(plan, wall), wall);
-            if (pen.style() == Qt::SolidLine && pen.color().alpha() == 255) {
-                solid[pen.color().rgb()].append(EdgeOn(plan, wall));
+            const QColor colour = WallColour(plan, wall);
+            if (WallLineStyle(wall) == Qt::SolidLine && colour.alpha() == 255) {
+                solid[colour.rgb()].append(EdgeOn(plan, wall));
             } else {
-                DrawWallLine(painter, WallPath(plan, wall), pen);
+                DrawWallLine(painter, WallPath(plan, wall), WallPen(colour, wall));
             }
         }
+        PixelRects rects(painter);
         for (const auto& [colour, lines] : solid) {
-            const QPen pen(QColor(colour), WallPenPixels, Qt::SolidLine, Qt::SquareCap);
-            DrawSolidLines(painter, lines, pen);
+            for (const QLineF& line : lines)
+                rects.In(EdgeColour) << SolidLineRect(line, WallPenPixels + SolidEdgePixels);
+            for (const QLineF& line : lines)
+                rects.In(QColor(colour)) << SolidLineRect(line, WallPenPixels);
         }
     }
 }
 
-// A mark hides any later one whose middle falls within its disc: a scene of thousands of
-// flickering walls gets one mark per spot of the page, not a pile of them drawn over each other.
+// A mark hides any later one whose middle falls near its own, within the cells of FindingRadius
+// around it: a scene of thousands of flickering walls gets one mark per spot of the page, not a
+// pile of them drawn over each other. Marks too far off the page to show are passed over.
 void DrawFindingMarks(QPainter& painter, const Plan& plan) {
     const double cell = FindingRadius;
-    std::unordered_set<int64_t> taken;  // page cells of FindingRadius with a mark's middle
-    const auto cellOf = [cell](double x, double y) {
-        return (int64_t(std::floor(x / cell)) << 32) ^ int64_t(uint32_t(std::floor(y / cell)));
-    };
+    // The page's cells, with a border of two beyond each edge for the marks that reach into it.
+    const int columns = int(std::ceil(plan.layout.width / cell)) + 4;
+    const int rows = int(std::ceil(plan.layout.height / cell)) + 4;
+    std::vector<bool> hidden(std::size_t(columns) * std::size_t(rows));
     for (std::size_t i = 0; i < plan.findings.size(); ++i) {
         const TVertex& at = plan.findings[i].at;
         const QPointF page = Page(plan, at.x, at.z);
-        bool covered = false;
-        for (int dy = -1; dy <= 1 && !covered; ++dy)
-            for (int dx = -1; dx <= 1 && !covered; ++dx)
-                covered = taken.count(cellOf(page.x() + dx * cell, page.y() + dy * cell)) > 0;
-        if (covered) continue;
-        taken.insert(cellOf(page.x(), page.y()));
+        const double column = page.x() / cell + 2, row = page.y() / cell + 2;
+        if (!(column >= 0 && row >= 0 && column < columns && row < rows)) continue;
+        const int x = int(column), y = int(row);  // truncation is the floor from 0 up
+        if (hidden[std::size_t(y) * columns + x]) continue;
+        for (int dy = std::max(y - 1, 0); dy <= std::min(y + 1, rows - 1); ++dy)
+            for (int dx = std::max(x - 1, 0); dx <= std::min(x + 1, columns - 1); ++dx)
+                hidden[std::size_t(dy) * columns + dx] = true;
         DrawFindingMark(painter, page, int(i + 1));
     }
 }
@@ -309,7 +389,7 @@ void DrawSolidLines(QPainter& painter, const QVector<QLineF>& lines, QPen pen) {
     pen.setCapStyle(Qt::SquareCap);
     QPen edge = pen;
     edge.setColor(EdgeColour);
-    edge.setWidthF(pen.widthF() + 1.6);
+    edge.setWidthF(pen.widthF() + SolidEdgePixels);
     painter.setPen(edge);
     painter.drawLines(lines);
     painter.setPen(pen);

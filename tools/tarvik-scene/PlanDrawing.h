@@ -55,12 +55,13 @@ struct FindingMark {
 // caller's own: each line keeps only what follows it ("12: warning: ...").
 std::vector<FindingMark> FindingMarks(const SceneFindings& findings, const std::string& path);
 
+// What one drawing of the plan shows; the scene, its looks and findings are the caller's.
 struct Plan {
     const TScene& scene;
-    MaterialLooks looks;
+    const MaterialLooks& looks;
     PlanLayout layout;
     double gridStep = 1;  // scene units
-    std::vector<FindingMark> findings;
+    const std::vector<FindingMark>& findings;
     // Floors higher than this (the walker's eye) are drawn faded; none fades nothing.
     std::optional<double> fadeAbove;
 };
