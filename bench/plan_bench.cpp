@@ -37,7 +37,7 @@ const LargestPlan& Largest() {
 }
 
 void DrawWholePlan(QPainter& painter, const LargestPlan& largest, const MaterialLooks& looks,
-                   const std::vector<FindingMark>& marks) {
+                   const PlanFindings& marks) {
     const PlanView view = FitView(SceneBounds(largest.load.scene), Width, Height);
     const PlanLayout layout = view.LayoutFor(Width, Height);
     const Plan plan{largest.load.scene, looks, layout, GridStepFor(view.pixelsPerUnit), marks,
@@ -53,14 +53,15 @@ void DrawWholePlan(QPainter& painter, const LargestPlan& largest, const Material
 void BM_WholePlan(benchmark::State& state) {
     const LargestPlan& largest = Largest();
     const MaterialLooks looks = MaterialLooksOf(largest.load);
-    const std::vector<FindingMark> marks = FindingMarks(largest.findings, "");
+    const PlanFindings marks = PlanFindingsOf(largest.findings, "");
     QPixmap page(Width, Height);
     for (auto _ : state) {
         QPainter painter(&page);
         DrawWholePlan(painter, largest, looks, marks);
     }
     state.counters["walls"] = double(largest.load.scene.Walls.size());
-    state.counters["findings"] = double(marks.size());
+    state.counters["findings"] = double(marks.all.size());
+    state.counters["marked"] = double(marks.marked.size());
 }
 BENCHMARK(BM_WholePlan)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -83,7 +84,7 @@ void BM_WalkerRepaint(benchmark::State& state) {
     {
         QPainter painter(&cache);
         DrawWholePlan(painter, largest, MaterialLooksOf(largest.load),
-                      FindingMarks(largest.findings, ""));
+                      PlanFindingsOf(largest.findings, ""));
     }
     QPixmap window(Width, Height);
     double yaw = 0;

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "Map.h"
+#include "PlanDrawing.h"
 #include "PlanGeometry.h"
 #include "PlanWindow.h"
 #include "SceneLoad.h"
@@ -128,6 +130,45 @@ TEST(PlanView, ZoomKeepsThePointUnderTheCursorAndFitShowsTheBounds) {
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.y, before.y, 1e-9);
     EXPECT_DOUBLE_EQ(zoomed.pixelsPerUnit, 25);
+}
+
+// Check's findings as the plan marks them: numbered in check's order, one mark for the first
+// finding at each point.
+TEST(PlanFindings, OneMarkPerPointForTheFirstFindingThere) {
+    SceneFindings findings;
+    findings.warnings = {"a.tvk:3: warning: no place", "a.tvk:7: warning: first",
+                         "a.tvk:8: warning: second at the same point", "a.tvk:9: warning: apart"};
+    findings.places = {{1, {1, 0, 2}}, {2, {1, 5, 2}}, {3, {1, 0, 3}}};
+    const PlanFindings plan = PlanFindingsOf(findings, "a.tvk");
+    ASSERT_EQ(plan.all.size(), 3u);
+    EXPECT_EQ(plan.all[1].text.toStdString(), "8: warning: second at the same point");
+    EXPECT_EQ(plan.marked, (std::vector<std::size_t>{0, 2})) << "a height apart is one point";
+}
+
+// Floors are drawn to whole pixels when they are axis-aligned rectangles on the page, and as
+// polygons otherwise: both are filled in their colour, and a floor of no material in red.
+TEST(PlanDrawing, RectangularAndSlantedFloorsAreFilled) {
+    TScene scene;
+    scene.Materials.resize(1);
+    scene.Walls.push_back(Floor(0, -10, -10, 0, 10));
+    scene.Walls.back().Material = &scene.Materials[0];
+    scene.Walls.push_back(Wall({5, 0, -4}, {9, 0, 0}, {5, 0, 4}, {1, 0, 0}));  // a diamond
+    const MaterialLooks looks{{&scene.Materials[0], {"mGreen", QColor(0, 160, 0), Qt::black}}};
+    const PlanFindings findings;
+    const PlanView view = FitView({-10, 10, -10, 10}, 200, 200);
+    const Plan plan{scene, looks, view.LayoutFor(200, 200), 5, findings, std::nullopt};
+    QImage page(200, 200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    DrawScenePlan(painter, plan, {-10, 10, -10, 10});
+    painter.end();
+    const auto at = [&](double x, double z) {
+        const PlanPoint point = plan.layout.frame.ToPage(x, z);
+        return page.pixelColor(int(point.x), int(point.y));
+    };
+    EXPECT_EQ(at(-5, 3), QColor(0, 160, 0));
+    EXPECT_EQ(at(5, 1), NoMaterialColour) << "inside the diamond";
+    EXPECT_EQ(at(8, 3), QColor(Qt::white)) << "beside the diamond";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -175,12 +175,12 @@ void DrawScaleBar(QPainter& painter, const Plan& plan, LegendCursor& row) {
 }
 
 void DrawFindingList(QPainter& painter, const Plan& plan, LegendCursor& row) {
-    if (plan.findings.empty()) return;
+    if (plan.findings.all.empty()) return;
     row.Next();
     DrawHeading(painter, row, "Findings");
     const QFontMetrics metrics(painter.font());
-    for (std::size_t i = 0; i < plan.findings.size(); ++i) {
-        const QString& text = plan.findings[i].text;
+    for (std::size_t i = 0; i < plan.findings.all.size(); ++i) {
+        const QString& text = plan.findings.all[i].text;
         const QRectF box = FindingTextBox(metrics, row.left, row.top, text);
         DrawFindingMark(painter, QPointF(row.left + FindingRadius, row.top + RowHeight / 2.0),
                         int(i + 1));
@@ -307,10 +307,10 @@ int RunMap(char* argv0, std::span<char* const> args) {
     char* qtArgv[] = {argv0, platformOption, platform, nullptr};
     QGuiApplication application(qtArgc, qtArgv);
 
-    std::vector<FindingMark> findings;
+    PlanFindings findings;
     if (request.findings)
-        findings = FindingMarks(CheckScene(load, request.scenePath), request.scenePath);
-    const int findingList = FindingListHeight(QFontMetrics(PlanFont()), findings);
+        findings = PlanFindingsOf(CheckScene(load, request.scenePath), request.scenePath);
+    const int findingList = FindingListHeight(QFontMetrics(PlanFont()), findings.all);
 
     const PlanBounds bounds = SceneBounds(load.scene);
     const MaterialLooks looks = MaterialLooksOf(load);

@@ -3,11 +3,14 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "Json.h"
@@ -29,9 +32,14 @@ constexpr int FadedFloorAlpha = 90;
 
 const QColor GridColour(215, 215, 215);
 const QColor StartColour(255, 0, 255);
-const QColor EdgeColour(60, 60, 60, 170);  // around wall lines
-constexpr double SolidEdgePixels = 1.6;    // how much wider a solid line's edge is than it
+const QColor EdgeColour(60, 60, 60, 170);  // around dashed, dotted and transparent wall lines
+// Around opaque solid lines: opaque too, because blending costs the plan of a large scene four
+// times what filling does. It is the edge colour as it shows on a white page.
+const QColor SolidEdgeColour(125, 125, 125);
+constexpr int SolidEdgePixels = 1;  // how far a solid line's edge shows beyond it on each side
 const QColor FindingColour(230, 90, 0);
+constexpr int OutlineDarker = 160;  // a floor's outline against its fill, as QColor::darker takes it
+const QColor NoMaterialOutline = NoMaterialColour.darker(OutlineDarker);
 
 // The smallest of 1, 2, 5 times a power of ten that is at least least.
 double NiceStep(double least) {
@@ -92,9 +100,11 @@ QColor MixTowardsWhite(QColor colour, double share) {
     return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()), colour.alpha());
 }
 
-QColor WallColour(const Plan& plan, const TZed& wall) {
-    if (wall.Material == nullptr) return NoMaterialColour;
-    QColor colour = plan.looks.at(wall.Material).colour;
+// The colour of the wall, or of a floor's outline.
+QColor WallColour(const Plan& plan, const TZed& wall, bool outline = false) {
+    if (wall.Material == nullptr) return outline ? NoMaterialOutline : NoMaterialColour;
+    const MaterialLook& look = plan.looks.at(wall.Material);
+    QColor colour = outline ? look.outline : look.colour;
     if (wall.Material->Transparent) colour.setAlpha(HalfTone);
     return colour;
 }
@@ -132,14 +142,15 @@ std::optional<QRectF> AlignedRectangle(const Corners& corners) {
 
 // The one-pixel frame just inside a rectangle, as four strips that do not overlap, so that a
 // transparent colour is as light at the corners as along the sides.
-void AddFrame(QVector<QRect>& strips, const QRect& box) {
-    strips << QRect(box.left(), box.top(), box.width(), 1);
-    if (box.height() < 2) return;
+QVarLengthArray<QRect, 4> Frame(const QRect& box) {
+    QVarLengthArray<QRect, 4> strips{QRect(box.left(), box.top(), box.width(), 1)};
+    if (box.height() < 2) return strips;
     strips << QRect(box.left(), box.bottom(), box.width(), 1);
-    if (box.height() < 3) return;
+    if (box.height() < 3) return strips;
     const int sideHeight = box.height() - 2;
     strips << QRect(box.left(), box.top() + 1, 1, sideHeight);
     if (box.width() > 1) strips << QRect(box.right(), box.top() + 1, 1, sideHeight);
+    return strips;
 }
 
 // Whole-pixel rectangles of one colour, drawn together in their order, without antialiasing.
@@ -147,11 +158,11 @@ class PixelRects {
   public:
     explicit PixelRects(QPainter& painter) : painter_(painter) {}
     ~PixelRects() { Flush(); }
-    // The rectangles to add to in colour; those of another colour before are drawn first.
-    QVector<QRect>& In(const QColor& colour) {
-        if (colour != colour_) Flush();
+    // Those of another colour added before are drawn first.
+    void Add(const QColor& colour, const QRect& rect) {
+        if (colour != colour_ || rects_.size() == Batch) Flush();
         colour_ = colour;
-        return rects_;
+        rects_.append(rect);
     }
     void Flush() {
         if (rects_.isEmpty()) return;
@@ -165,10 +176,23 @@ class PixelRects {
     }
 
   private:
+    static constexpr qsizetype Batch = 1024;  // small enough to stay in the cache
     QPainter& painter_;
     QColor colour_;
     QVector<QRect> rects_;
 };
+
+// A floor on the page: its corners, and its whole-pixel rectangle when it is one.
+struct FloorShape {
+    Corners corners;
+    std::optional<QRect> box;
+};
+
+FloorShape ShapeOf(const Plan& plan, const TZed& floor) {
+    const Corners corners = PageCorners(plan, floor);
+    const auto box = AlignedRectangle(corners);
+    return {corners, box ? std::optional(PixelRect(*box)) : std::nullopt};
+}
 
 // Floors and ceilings, lowest first so that what lies higher covers it; then all their edges,
 // so that a level under another still shows its outline.
@@ -186,38 +210,33 @@ void DrawFloors(QPainter& painter, const Plan& plan) {
         return Faded(plan, floor) ? FadedColour(colour) : colour;
     };
     const auto edge = [&](const TZed& floor) {
-        const QColor colour = WallColour(plan, floor).darker(160);
+        const QColor colour = WallColour(plan, floor, true);
         return Faded(plan, floor) ? FadedColour(colour) : colour;
     };
-    std::vector<Corners> corners;
-    std::vector<std::optional<QRect>> boxes;
-    for (const TZed* floor : floors) {
-        corners.push_back(PageCorners(plan, *floor));
-        const auto box = AlignedRectangle(corners.back());
-        boxes.push_back(box ? std::optional(PixelRect(*box)) : std::nullopt);
-    }
     PixelRects rects(painter);
     painter.setPen(Qt::NoPen);
-    for (std::size_t i = 0; i < floors.size(); ++i) {
-        const QColor colour = fill(*floors[i]);
-        if (boxes[i]) {
-            rects.In(colour) << *boxes[i];
+    for (const TZed* floor : floors) {
+        const QColor colour = fill(*floor);
+        const FloorShape shape = ShapeOf(plan, *floor);
+        if (shape.box) {
+            rects.Add(colour, *shape.box);
             continue;
         }
         rects.Flush();
         painter.setBrush(colour);
-        painter.drawPolygon(Outline(corners[i]));
+        painter.drawPolygon(Outline(shape.corners));
     }
     painter.setBrush(Qt::NoBrush);
-    for (std::size_t i = 0; i < floors.size(); ++i) {
-        const QColor colour = edge(*floors[i]);
-        if (boxes[i]) {
-            AddFrame(rects.In(colour), *boxes[i]);
+    for (const TZed* floor : floors) {
+        const QColor colour = edge(*floor);
+        const FloorShape shape = ShapeOf(plan, *floor);
+        if (shape.box) {
+            for (const QRect& strip : Frame(*shape.box)) rects.Add(colour, strip);
             continue;
         }
         rects.Flush();
         painter.setPen(QPen(colour, 1));
-        painter.drawPolygon(Outline(corners[i]));
+        painter.drawPolygon(Outline(shape.corners));
     }
 }
 
@@ -250,9 +269,10 @@ QPainterPath WallPath(const Plan& plan, const TZed& wall) {
     return path;
 }
 
-// The page rectangle of a solid line pen-wide along an axis-aligned line, square ends included.
-QRect SolidLineRect(const QLineF& line, double penWidth) {
-    const double half = penWidth / 2;
+// The page pixels of an opaque solid wall line: pen-wide along its axis-aligned line, square
+// ends included.
+QRect SolidLineRect(const QLineF& line) {
+    const double half = WallPenPixels / 2;
     return PixelRect(QRectF(line.p1(), line.p2()).normalized().adjusted(-half, -half, half, half));
 }
 
@@ -260,23 +280,22 @@ QRect SolidLineRect(const QLineF& line, double penWidth) {
 // lines of one colour are drawn together: their grey edges first, then their colour over them.
 void DrawWalls(QPainter& painter, const Plan& plan) {
     painter.setBrush(Qt::NoBrush);
+    const QMargins edge(SolidEdgePixels, SolidEdgePixels, SolidEdgePixels, SolidEdgePixels);
     for (const bool withMaterial : {true, false}) {
-        std::map<QRgb, QVector<QLineF>> solid;
+        std::map<QRgb, QVector<QRect>> solid;
         for (const TZed& wall : plan.scene.Walls) {
             if (wall.Plane == PlaneY || (wall.Material != nullptr) != withMaterial) continue;
             const QColor colour = WallColour(plan, wall);
             if (WallLineStyle(wall) == Qt::SolidLine && colour.alpha() == 255) {
-                solid[colour.rgb()].append(EdgeOn(plan, wall));
+                solid[colour.rgb()].append(SolidLineRect(EdgeOn(plan, wall)));
             } else {
                 DrawWallLine(painter, WallPath(plan, wall), WallPen(colour, wall));
             }
         }
         PixelRects rects(painter);
         for (const auto& [colour, lines] : solid) {
-            for (const QLineF& line : lines)
-                rects.In(EdgeColour) << SolidLineRect(line, WallPenPixels + SolidEdgePixels);
-            for (const QLineF& line : lines)
-                rects.In(QColor(colour)) << SolidLineRect(line, WallPenPixels);
+            for (const QRect& line : lines) rects.Add(SolidEdgeColour, line.marginsAdded(edge));
+            for (const QRect& line : lines) rects.Add(QColor(colour), line);
         }
     }
 }
@@ -290,8 +309,8 @@ void DrawFindingMarks(QPainter& painter, const Plan& plan) {
     const int columns = int(std::ceil(plan.layout.width / cell)) + 4;
     const int rows = int(std::ceil(plan.layout.height / cell)) + 4;
     std::vector<bool> hidden(std::size_t(columns) * std::size_t(rows));
-    for (std::size_t i = 0; i < plan.findings.size(); ++i) {
-        const TVertex& at = plan.findings[i].at;
+    for (const std::size_t i : plan.findings.marked) {
+        const TVertex& at = plan.findings.all[i].at;
         const QPointF page = Page(plan, at.x, at.z);
         const double column = page.x() / cell + 2, row = page.y() / cell + 2;
         if (!(column >= 0 && row >= 0 && column < columns && row < rows)) continue;
@@ -324,19 +343,22 @@ MaterialLooks MaterialLooksOf(const SceneLoad& load) {
             const auto& mean = load.textures[i].image->mean;
             colour = QColor(mean[0], mean[1], mean[2]);
         }
-        looks[&load.scene.Materials[i]] = {load.sources.SectionOf(i).section, colour};
+        looks[&load.scene.Materials[i]] = {load.sources.SectionOf(i).section, colour,
+                                           colour.darker(OutlineDarker)};
     }
     return looks;
 }
 
-std::vector<FindingMark> FindingMarks(const SceneFindings& findings, const std::string& path) {
-    std::vector<FindingMark> marks;
+PlanFindings PlanFindingsOf(const SceneFindings& findings, const std::string& path) {
+    PlanFindings plan;
+    std::set<std::pair<double, double>> places;
     for (const auto& place : findings.places) {
         std::string line = findings.warnings[place.warning];
         if (line.starts_with(path + ":")) line.erase(0, path.size() + 1);
-        marks.push_back({place.at, QString::fromStdString(line)});
+        if (places.emplace(place.at.x, place.at.z).second) plan.marked.push_back(plan.all.size());
+        plan.all.push_back({place.at, QString::fromStdString(line)});
     }
-    return marks;
+    return plan;
 }
 
 double GridStepFor(double pixelsPerUnit) {
@@ -388,8 +410,8 @@ void DrawWalker(QPainter& painter, QPointF feet, double yaw, double fieldOfView)
 void DrawSolidLines(QPainter& painter, const QVector<QLineF>& lines, QPen pen) {
     pen.setCapStyle(Qt::SquareCap);
     QPen edge = pen;
-    edge.setColor(EdgeColour);
-    edge.setWidthF(pen.widthF() + SolidEdgePixels);
+    edge.setColor(SolidEdgeColour);
+    edge.setWidthF(pen.widthF() + 2 * SolidEdgePixels);
     painter.setPen(edge);
     painter.drawLines(lines);
     painter.setPen(pen);
@@ -424,10 +446,16 @@ void DrawStartMark(QPainter& painter, QPointF at, double yaw) {
 }
 
 void DrawFindingMark(QPainter& painter, QPointF at, int number) {
-    painter.setPen(QPen(Qt::white, 1.5));
+    // A white ring as wide as the other marks' edges, drawn as two discs: an antialiased stroked
+    // circle costs four times as much, and a scene full of findings has hundreds of marks.
+    constexpr double Ring = 0.75;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(at, FindingRadius + Ring, FindingRadius + Ring);
     painter.setBrush(FindingColour);
-    painter.drawEllipse(at, FindingRadius, FindingRadius);
+    painter.drawEllipse(at, FindingRadius - Ring, FindingRadius - Ring);
     painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::white);
     const QRectF box(at.x() - FindingRadius, at.y() - FindingRadius, 2 * FindingRadius,
                      2 * FindingRadius);
     painter.drawText(box, Qt::AlignCenter, QString::number(number));

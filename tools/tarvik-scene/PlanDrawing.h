@@ -42,18 +42,25 @@ QString Coordinate(double value);
 struct MaterialLook {
     std::string section;  // the section the reader read it from
     QColor colour;        // the texture's mean colour, white when it has none
+    QColor outline;       // its floors' outlines: the colour darker
 };
 using MaterialLooks = std::unordered_map<const TMaterial*, MaterialLook>;
 MaterialLooks MaterialLooksOf(const SceneLoad& load);
 
-// A finding of check drawn where it lies, numbered in check's order from 1.
+// A finding of check that lies somewhere in the scene.
 struct FindingMark {
     TVertex at;    // scene units
     QString text;  // the finding as check words it, without the file's name
 };
-// The findings that lie somewhere in the scene, in check's order. The file's name is the
-// caller's own: each line keeps only what follows it ("12: warning: ...").
-std::vector<FindingMark> FindingMarks(const SceneFindings& findings, const std::string& path);
+// Check's findings that lie somewhere, numbered in check's order from 1. A mark is drawn for
+// the first finding at each point of the plan: a later one there (a stack of coinciding walls
+// flickers pair by pair) would only lie under it.
+struct PlanFindings {
+    std::vector<FindingMark> all;
+    std::vector<std::size_t> marked;  // indices into all, in order
+};
+// The file's name is the caller's own: each line keeps only what follows it ("12: warning: ...").
+PlanFindings PlanFindingsOf(const SceneFindings& findings, const std::string& path);
 
 // What one drawing of the plan shows; the scene, its looks and findings are the caller's.
 struct Plan {
@@ -61,7 +68,7 @@ struct Plan {
     const MaterialLooks& looks;
     PlanLayout layout;
     double gridStep = 1;  // scene units
-    const std::vector<FindingMark>& findings;
+    const PlanFindings& findings;
     // Floors higher than this (the walker's eye) are drawn faded; none fades nothing.
     std::optional<double> fadeAbove;
 };

@@ -126,7 +126,7 @@ void TPlanWindow::ShowScene(std::shared_ptr<const SceneLoad> load, const SceneFi
     load_ = std::move(load);
     looks_ = MaterialLooksOf(*load_);
     // The marks keep check's whole line, FILE:LINE included.
-    findings_ = FindingMarks(findings, "");
+    findings_ = PlanFindingsOf(findings, "");
     floorHeights_.clear();
     for (const TZed& wall : load_->scene.Walls)
         if (wall.Plane == PlaneY) floorHeights_.push_back(wall.P1.y);
@@ -227,7 +227,8 @@ void TPlanWindow::Draw(QPainter& painter) {
 std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
     if (!load_) return std::nullopt;
     const PlanLayout layout = Layout();
-    for (const FindingMark& mark : findings_) {
+    for (const std::size_t i : findings_.marked) {
+        const FindingMark& mark = findings_.all[i];
         const PlanPoint page = layout.frame.ToPage(mark.at.x, mark.at.z);
         if (std::hypot(page.x - at.x(), page.y - at.y()) <= FindingRadius)
             return Hit{mark.text, {}};

@@ -98,7 +98,7 @@ class TPlanWindow : public QMainWindow {
     QLabel* status_;
     std::shared_ptr<const SceneLoad> load_;
     MaterialLooks looks_;
-    std::vector<FindingMark> findings_;
+    PlanFindings findings_;
     std::vector<double> floorHeights_;  // sorted, for telling when the faded floors change
     PlanView view_;
     bool viewChosen_ = false;  // zoomed or panned since the last fit
