@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 
 #include "Check.h"
 #include "PlanDrawing.h"
@@ -77,7 +78,8 @@ void BM_WholePlanWithoutFindings(benchmark::State& state) {
 }
 BENCHMARK(BM_WholePlanWithoutFindings)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// What a frame in which the walker moved costs the plan window.
+// What a frame in which the walker turned costs the plan window: the cached plan and his wedge
+// over where his wedge was and is, as the window repaints it.
 void BM_WalkerRepaint(benchmark::State& state) {
     const LargestPlan& largest = Largest();
     QPixmap cache(Width, Height);
@@ -87,12 +89,17 @@ void BM_WalkerRepaint(benchmark::State& state) {
                       PlanFindingsOf(largest.findings, ""));
     }
     QPixmap window(Width, Height);
+    const QPointF feet(Width / 2.0, Height / 2.0);
+    constexpr double FieldOfView = 52;
     double yaw = 0;
     for (auto _ : state) {
         QPainter painter(&window);
+        painter.setClipRegion(QRegion(WalkerReach(feet, yaw, FieldOfView)) +
+                              WalkerReach(feet, yaw + 1, FieldOfView));
+        yaw += 1;
         painter.drawPixmap(0, 0, cache);
         painter.setRenderHint(QPainter::Antialiasing);
-        DrawWalker(painter, {Width / 2.0, Height / 2.0}, yaw += 1, 52);
+        DrawWalker(painter, feet, yaw, FieldOfView);
     }
 }
 BENCHMARK(BM_WalkerRepaint)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -145,6 +145,26 @@ TEST(PlanFindings, OneMarkPerPointForTheFirstFindingThere) {
     EXPECT_EQ(plan.marked, (std::vector<std::size_t>{0, 2})) << "a height apart is one point";
 }
 
+// A page of the plan of scene, 200 pixels wide for x and z from -10 to 10.
+struct DrawnPlan {
+    PlanLayout layout;
+    QImage page{200, 200, QImage::Format_RGB32};
+
+    DrawnPlan(const TScene& scene, const MaterialLooks& looks) {
+        const PlanFindings findings;
+        layout = FitView({-10, 10, -10, 10}, 200, 200).LayoutFor(200, 200);
+        const Plan plan{scene, looks, layout, 5, findings, std::nullopt};
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawScenePlan(painter, plan, {-10, 10, -10, 10});
+    }
+    QColor At(double x, double z) const {
+        const PlanPoint point = layout.frame.ToPage(x, z);
+        return page.pixelColor(int(point.x), int(point.y));
+    }
+};
+
 // Floors are drawn to whole pixels when they are axis-aligned rectangles on the page, and as
 // polygons otherwise: both are filled in their colour, and a floor of no material in red.
 TEST(PlanDrawing, RectangularAndSlantedFloorsAreFilled) {
@@ -153,22 +173,29 @@ TEST(PlanDrawing, RectangularAndSlantedFloorsAreFilled) {
     scene.Walls.push_back(Floor(0, -10, -10, 0, 10));
     scene.Walls.back().Material = &scene.Materials[0];
     scene.Walls.push_back(Wall({5, 0, -4}, {9, 0, 0}, {5, 0, 4}, {1, 0, 0}));  // a diamond
-    const MaterialLooks looks{{&scene.Materials[0], {"mGreen", QColor(0, 160, 0), Qt::black}}};
-    const PlanFindings findings;
-    const PlanView view = FitView({-10, 10, -10, 10}, 200, 200);
-    const Plan plan{scene, looks, view.LayoutFor(200, 200), 5, findings, std::nullopt};
-    QImage page(200, 200, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    DrawScenePlan(painter, plan, {-10, 10, -10, 10});
-    painter.end();
-    const auto at = [&](double x, double z) {
-        const PlanPoint point = plan.layout.frame.ToPage(x, z);
-        return page.pixelColor(int(point.x), int(point.y));
-    };
-    EXPECT_EQ(at(-5, 3), QColor(0, 160, 0));
-    EXPECT_EQ(at(5, 1), NoMaterialColour) << "inside the diamond";
-    EXPECT_EQ(at(8, 3), QColor(Qt::white)) << "beside the diamond";
+    const DrawnPlan drawn(scene, {{&scene.Materials[0], {"mGreen", QColor(0, 160, 0), Qt::black}}});
+    EXPECT_EQ(drawn.At(-5, 3), QColor(0, 160, 0));
+    EXPECT_EQ(drawn.At(5, 1), NoMaterialColour) << "inside the diamond";
+    EXPECT_EQ(drawn.At(8, 3), QColor(Qt::white)) << "beside the diamond";
+}
+
+// A curtain in a wall, passable and in the same place as the solid wall around it, is drawn over
+// the wall wherever it lies in the file.
+TEST(PlanDrawing, PassableWallShowsOverASolidOneInTheSamePlace) {
+    TScene scene;
+    scene.Materials.resize(2);
+    scene.Materials[1].Passable = true;
+    scene.Walls.push_back(Wall({-4, 0, 0}, {4, 0, 0}, {4, 2, 0}, {-4, 2, 0}));  // the curtain
+    scene.Walls.push_back(Wall({-8, 0, 0}, {8, 0, 0}, {8, 3, 0}, {-8, 3, 0}));  // the wall
+    scene.Walls[0].Material = &scene.Materials[1];
+    scene.Walls[1].Material = &scene.Materials[0];
+    const QColor curtain(0, 0, 200), wall(200, 100, 0);
+    const DrawnPlan drawn(scene, {{&scene.Materials[0], {"mWall", wall, Qt::black}},
+                                  {&scene.Materials[1], {"mCurtain", curtain, Qt::black}}});
+    int curtainPixels = 0;
+    for (double x = -3.5; x <= 3.5; x += 0.1) curtainPixels += drawn.At(x, 0) == curtain;
+    EXPECT_GT(curtainPixels, 10);
+    EXPECT_EQ(drawn.At(6, 0), wall);
 }
 
 // ---------------------------------------------------------------------------------------------

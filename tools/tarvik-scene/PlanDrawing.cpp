@@ -153,6 +153,17 @@ QVarLengthArray<QRect, 4> Frame(const QRect& box) {
     return strips;
 }
 
+// What draw draws, filled in colour without an outline or antialiasing.
+template <typename Draw>
+void FillWithoutAntialiasing(QPainter& painter, const QColor& colour, Draw draw) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    draw();
+    painter.restore();
+}
+
 // Whole-pixel rectangles of one colour, drawn together in their order, without antialiasing.
 class PixelRects {
   public:
@@ -166,12 +177,7 @@ class PixelRects {
     }
     void Flush() {
         if (rects_.isEmpty()) return;
-        painter_.save();
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-        painter_.setPen(Qt::NoPen);
-        painter_.setBrush(colour_);
-        painter_.drawRects(rects_);
-        painter_.restore();
+        FillWithoutAntialiasing(painter_, colour_, [this] { painter_.drawRects(rects_); });
         rects_.clear();
     }
 
@@ -277,26 +283,32 @@ QRect SolidLineRect(const QLineF& line) {
 }
 
 // Upright walls, those without a material last so that nothing hides them. The opaque solid
-// lines of one colour are drawn together: their grey edges first, then their colour over them.
+// lines of one colour are drawn together, their grey edges first, then their colour over them;
+// then the lines that say more of a wall (passable, transparent, slanted) over them, so that a
+// curtain or a window in a wall shows.
 void DrawWalls(QPainter& painter, const Plan& plan) {
     painter.setBrush(Qt::NoBrush);
     const QMargins edge(SolidEdgePixels, SolidEdgePixels, SolidEdgePixels, SolidEdgePixels);
     for (const bool withMaterial : {true, false}) {
         std::map<QRgb, QVector<QRect>> solid;
+        std::vector<std::pair<const TZed*, QColor>> others;
         for (const TZed& wall : plan.scene.Walls) {
             if (wall.Plane == PlaneY || (wall.Material != nullptr) != withMaterial) continue;
             const QColor colour = WallColour(plan, wall);
-            if (WallLineStyle(wall) == Qt::SolidLine && colour.alpha() == 255) {
+            if (WallLineStyle(wall) == Qt::SolidLine && colour.alpha() == 255)
                 solid[colour.rgb()].append(SolidLineRect(EdgeOn(plan, wall)));
-            } else {
-                DrawWallLine(painter, WallPath(plan, wall), WallPen(colour, wall));
+            else
+                others.emplace_back(&wall, colour);
+        }
+        {
+            PixelRects rects(painter);
+            for (const auto& [colour, lines] : solid) {
+                for (const QRect& line : lines) rects.Add(SolidEdgeColour, line.marginsAdded(edge));
+                for (const QRect& line : lines) rects.Add(QColor(colour), line);
             }
         }
-        PixelRects rects(painter);
-        for (const auto& [colour, lines] : solid) {
-            for (const QRect& line : lines) rects.Add(SolidEdgeColour, line.marginsAdded(edge));
-            for (const QRect& line : lines) rects.Add(QColor(colour), line);
-        }
+        for (const auto& [wall, colour] : others)
+            DrawWallLine(painter, WallPath(plan, *wall), WallPen(colour, *wall));
     }
 }
 
@@ -321,6 +333,30 @@ void DrawFindingMarks(QPainter& painter, const Plan& plan) {
                 hidden[std::size_t(dy) * columns + dx] = true;
         DrawFindingMark(painter, page, int(i + 1));
     }
+}
+
+// A disc with a white rim 1.5 pixels wide across its edge, drawn as two discs: an antialiased
+// stroked circle costs four times as much, and a scene full of findings has hundreds of marks.
+void DrawRimmedDisc(QPainter& painter, QPointF at, double radius, const QColor& colour) {
+    constexpr double HalfRim = 0.75;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(at, radius + HalfRim, radius + HalfRim);
+    painter.setBrush(colour);
+    painter.drawEllipse(at, radius - HalfRim, radius - HalfRim);
+    painter.setBrush(Qt::NoBrush);
+}
+
+// The wedge of his view: a slice of a circle about his feet, along yaw, fieldOfView wide.
+QPainterPath Wedge(QPointF feet, double yaw, double fieldOfView) {
+    // Qt's angles run counter-clockwise from +x on the page; the yaw turns clockwise from up.
+    const double middle = 90 - yaw;
+    const QRectF circle(feet.x() - WedgePixels, feet.y() - WedgePixels, 2 * WedgePixels,
+                        2 * WedgePixels);
+    QPainterPath wedge(feet);
+    wedge.arcTo(circle, middle - fieldOfView / 2, fieldOfView);
+    wedge.closeSubpath();
+    return wedge;
 }
 
 }  // namespace
@@ -379,28 +415,26 @@ void DrawScenePlan(QPainter& painter, const Plan& plan, const PlanBounds& gridBo
     DrawFindingMarks(painter, plan);
 }
 
-QRect WalkerReach(QPointF feet) {
-    const double reach = WedgePixels + 2;  // the wedge's edge line and antialiasing
-    return QRectF(feet.x() - reach, feet.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+QRect WalkerReach(QPointF feet, double yaw, double fieldOfView) {
+    const double dot = WalkerDotRadius + 1;  // and its white edge
+    const QRectF reach = Wedge(feet, yaw, fieldOfView).boundingRect() |
+                         QRectF(feet.x() - dot, feet.y() - dot, 2 * dot, 2 * dot);
+    return reach.adjusted(-2, -2, 2, 2).toAlignedRect();  // the wedge's edge and antialiasing
 }
 
 void DrawWalker(QPainter& painter, QPointF feet, double yaw, double fieldOfView) {
-    QColor wedge = WalkerColour;
-    // Qt's angles run counter-clockwise from +x on the page; the yaw turns clockwise from up.
-    const double middle = 90 - yaw;
-    const QRectF circle(feet.x() - WedgePixels, feet.y() - WedgePixels, 2 * WedgePixels,
-                        2 * WedgePixels);
-    // Only the dot is of the walker's own colour, to be found on the screen.
-    wedge.setAlpha(160);
-    painter.setPen(QPen(wedge, 1));
-    wedge.setAlpha(70);
-    painter.setBrush(wedge);
-    painter.drawPie(circle, int(std::lround((middle - fieldOfView / 2) * 16)),
-                    int(std::lround(fieldOfView * 16)));
-    painter.setPen(QPen(Qt::white, 1.5));
-    painter.setBrush(WalkerColour);
-    painter.drawEllipse(feet, WalkerDotRadius, WalkerDotRadius);
+    const QPainterPath wedge = Wedge(feet, yaw, fieldOfView);
+    // Only the dot is of the walker's own colour, to be found on the screen. The wedge is filled
+    // without antialiasing, under an antialiased edge that hides its steps: the antialiased fill
+    // cost twice the rest of a repaint that follows him, in every frame in which he moves.
+    QColor colour = WalkerColour;
+    colour.setAlpha(70);
+    FillWithoutAntialiasing(painter, colour, [&] { painter.drawPath(wedge); });
+    colour.setAlpha(160);
+    painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);
+    painter.drawPath(wedge);
+    DrawRimmedDisc(painter, feet, WalkerDotRadius, WalkerColour);
 }
 
 // An opaque solid line is its grey edge drawn wider and its colour over it: the same picture
@@ -446,15 +480,7 @@ void DrawStartMark(QPainter& painter, QPointF at, double yaw) {
 }
 
 void DrawFindingMark(QPainter& painter, QPointF at, int number) {
-    // A white ring as wide as the other marks' edges, drawn as two discs: an antialiased stroked
-    // circle costs four times as much, and a scene full of findings has hundreds of marks.
-    constexpr double Ring = 0.75;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(at, FindingRadius + Ring, FindingRadius + Ring);
-    painter.setBrush(FindingColour);
-    painter.drawEllipse(at, FindingRadius - Ring, FindingRadius - Ring);
-    painter.setBrush(Qt::NoBrush);
+    DrawRimmedDisc(painter, at, FindingRadius, FindingColour);
     painter.setPen(Qt::white);
     const QRectF box(at.x() - FindingRadius, at.y() - FindingRadius, 2 * FindingRadius,
                      2 * FindingRadius);

@@ -85,8 +85,8 @@ void DrawScenePlan(QPainter& painter, const Plan& plan, const PlanBounds& gridBo
 
 // The walker: a dot at his feet, and the wedge of his view along yaw, fieldOfView wide.
 void DrawWalker(QPainter& painter, QPointF feet, double yaw, double fieldOfView);
-// The page pixels DrawWalker may touch, whatever his yaw.
-QRect WalkerReach(QPointF feet);
+// The page pixels DrawWalker touches.
+QRect WalkerReach(QPointF feet, double yaw, double fieldOfView);
 
 // The pieces the legend of `map` shows as samples.
 void DrawWallLine(QPainter& painter, const QPainterPath& path, const QPen& pen);

@@ -147,7 +147,7 @@ void TPlanWindow::FollowWalker(const TWalker& walker, double fieldOfView) {
     walker_ = walker;
     fieldOfView_ = fieldOfView;
     if (was && cacheValid_ && FloorsBelowEye() == floorsBelow) {
-        canvas_->update(*was | WalkerReachOnPage());
+        canvas_->update(QRegion(*was) + WalkerReachOnPage());
     } else {
         canvas_->update();
     }
@@ -156,7 +156,7 @@ void TPlanWindow::FollowWalker(const TWalker& walker, double fieldOfView) {
 QRect TPlanWindow::WalkerReachOnPage() const {
     const TVertex feet = FeetOf(*walker_);
     const PlanPoint at = Layout().frame.ToPage(feet.x, feet.z);
-    return WalkerReach({at.x, at.y});
+    return WalkerReach({at.x, at.y}, walker_->UhelY, fieldOfView_);
 }
 
 std::size_t TPlanWindow::FloorsBelowEye() const {

@@ -82,7 +82,7 @@ class TPlanWindow : public QMainWindow {
     void Changed();  // the view or the scene changed: redraw the cached plan
     double FadeLevel() const;
     std::size_t FloorsBelowEye() const;  // the floors not faded, counted
-    QRect WalkerReachOnPage() const;     // the canvas pixels his dot and wedge may cover
+    QRect WalkerReachOnPage() const;     // the canvas pixels his dot and wedge cover
     void DrawCache(QPainter& painter);
 
     void Hover(QPointF at);
