@@ -4,12 +4,17 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <cmath>
+#include <memory>
+#include <sstream>
 
 #include "Map.h"
 #include "PlanDrawing.h"
@@ -310,6 +315,49 @@ class PlanProcess : public ToolProcess {
 void ClickAt(QPoint at, int clicks = 1) {
     Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
     Xdotool({"click", "--repeat", QString::number(clicks), "1"});
+}
+
+// Hovering, in the window itself: the status line shows the scene point under the pointer, and
+// over a wall its key, its material's section and FILE:LINE; over a finding's mark its text.
+TEST(PlanWindow, HoverNamesTheWallOrTheFindingUnderThePointer) {
+    ScopedTempDir dir;
+    const std::string scene = TwoStoreyScene(dir);
+    auto load = std::make_shared<const SceneLoad>(LoadSceneWithoutGL(scene, ReaderMessages::Keep));
+    SceneFindings findings;
+    findings.warnings = {scene + ":17: warning: [Objekty] oHigh: a planted finding"};
+    findings.places = {{0, {-6, 3, 0}}};
+    std::ostringstream out;
+    TPlanWindow plan("s.tvk", out);
+    plan.ShowScene(load, findings);
+    plan.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plan));
+    QWidget& canvas = *plan.centralWidget();
+    const auto status = [&] { return plan.statusBar()->findChild<QLabel*>()->text(); };
+    const auto hover = [&](double x, double z) {
+        const PlanLayout layout = FitView(SceneBounds(load->scene), canvas.width(),
+                                          canvas.height())
+                                      .LayoutFor(canvas.width(), canvas.height());
+        const PlanPoint at = layout.frame.ToPage(x, z);
+        QTest::mouseMove(&canvas, QPointF(at.x, at.y).toPoint());
+        return status();
+    };
+    const struct {
+        double x, z;
+        const char* shows;
+    } cases[] = {
+        {10, 1, "     oEast  [mLow]  s.tvk:18"},
+        {-6, 0, "s.tvk:17: warning: [Objekty] oHigh: a planted finding"},
+        {-11, 5.5, "     oGround  [mFloor]  s.tvk:14"},
+    };
+    for (const auto& c : cases) {
+        QString shown;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = hover(c.x, c.z)).contains(c.shows); },
+                                    OutcomeDeadlineMs))
+            << c.x << ", " << c.z << ": " << shown.toStdString();
+        EXPECT_TRUE(QRegularExpression("^x -?[0-9.]+   z -?[0-9.]+ ").match(shown).hasMatch())
+            << shown.toStdString();
+    }
+    EXPECT_EQ(out.str(), "") << "hovering prints nothing";
 }
 
 TEST(PlanWindow, ClickOnAWallPrintsItsLineAndThePlanKeepsThePointer) {
