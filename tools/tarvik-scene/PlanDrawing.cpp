@@ -123,9 +123,12 @@ QColor FadedColour(QColor colour) {
 // give or take half a pixel at its edges, at a fraction of the cost: the plan of a large scene
 // is thousands of them, floors seen from above and upright walls seen edge-on.
 QRect PixelRect(const QRectF& area) {
-    const int left = qRound(area.left()), top = qRound(area.top());
-    const int right = std::max(qRound(area.right()), left + 1);
-    const int bottom = std::max(qRound(area.bottom()), top + 1);
+    // Far beyond any page, so that a rectangle of a plan zoomed far in still fits in an int.
+    static constexpr double Reach = 1 << 24;
+    const auto pixel = [](double at) { return qRound(std::clamp(at, -Reach, Reach)); };
+    const int left = pixel(area.left()), top = pixel(area.top());
+    const int right = std::max(pixel(area.right()), left + 1);
+    const int bottom = std::max(pixel(area.bottom()), top + 1);
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
