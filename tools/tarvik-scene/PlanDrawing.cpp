@@ -235,6 +235,8 @@ void DrawFloors(QPainter& painter, const Plan& plan) {
         painter.setBrush(colour);
         painter.drawPolygon(Outline(shape.corners));
     }
+    // The shapes are worked out again for the edges: a few multiplications, cheaper than keeping
+    // a large scene's thousands of them between the two passes.
     painter.setBrush(Qt::NoBrush);
     for (const TZed* floor : floors) {
         const QColor colour = edge(*floor);
@@ -440,26 +442,22 @@ void DrawWalker(QPainter& painter, QPointF feet, double yaw, double fieldOfView)
     DrawRimmedDisc(painter, feet, WalkerDotRadius, WalkerColour);
 }
 
-// An opaque solid line is its grey edge drawn wider and its colour over it: the same picture
-// as an edged stroke, without the stroke's outline to compute, which the plan of a large scene
-// would compute thousands of times. Square ends close a corner as round ones do, without the
-// arcs' cost.
-void DrawSolidLines(QPainter& painter, const QVector<QLineF>& lines, QPen pen) {
-    pen.setCapStyle(Qt::SquareCap);
-    QPen edge = pen;
-    edge.setColor(SolidEdgeColour);
-    edge.setWidthF(pen.widthF() + 2 * SolidEdgePixels);
-    painter.setPen(edge);
-    painter.drawLines(lines);
-    painter.setPen(pen);
-    painter.drawLines(lines);
-}
-
 // The line is filled and edged in grey, so that a wall shows on a floor or page of its own
-// colour (an untextured wall is white); dashes and dots are edged one by one.
+// colour (an untextured wall is white). An opaque solid line is its grey edge drawn wider and
+// its colour over it, as the plan draws walls; dashes and dots are edged one by one.
 void DrawWallLine(QPainter& painter, const QPainterPath& path, const QPen& pen) {
     if (pen.style() == Qt::SolidLine && pen.color().alpha() == 255 && path.elementCount() == 2) {
-        DrawSolidLines(painter, {QLineF(path.elementAt(0), path.elementAt(1))}, pen);
+        const QLineF line(path.elementAt(0), path.elementAt(1));
+        QPen edge = pen;
+        edge.setCapStyle(Qt::SquareCap);
+        edge.setColor(SolidEdgeColour);
+        edge.setWidthF(pen.widthF() + 2 * SolidEdgePixels);
+        painter.setPen(edge);
+        painter.drawLine(line);
+        edge.setColor(pen.color());
+        edge.setWidthF(pen.widthF());
+        painter.setPen(edge);
+        painter.drawLine(line);
         return;
     }
     const QPainterPath stroke = QPainterPathStroker(pen).createStroke(path);

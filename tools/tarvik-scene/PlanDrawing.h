@@ -90,7 +90,5 @@ QRect WalkerReach(QPointF feet, double yaw, double fieldOfView);
 
 // The pieces the legend of `map` shows as samples.
 void DrawWallLine(QPainter& painter, const QPainterPath& path, const QPen& pen);
-// Opaque solid wall lines of one pen, edged in grey.
-void DrawSolidLines(QPainter& painter, const QVector<QLineF>& lines, QPen pen);
 void DrawStartMark(QPainter& painter, QPointF at, double yaw);
 void DrawFindingMark(QPainter& painter, QPointF at, int number);

@@ -200,7 +200,6 @@ void TPlanWindow::DrawCache(QPainter& painter) {
 
 // The scene's plan is drawn once per view, scene and storey, and the walker over it each time.
 void TPlanWindow::Draw(QPainter& painter) {
-    ++repaints_;
     const QSize size = canvas_->size();
     if (!load_) {
         painter.fillRect(QRect(QPoint(), size), PageColour);

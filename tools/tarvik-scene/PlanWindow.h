@@ -60,10 +60,6 @@ class TPlanWindow : public QMainWindow {
     // Esc, or the window closed.
     std::function<void()> onEnd;
 
-    // For tests and benchmarks: the drawing of the window at its present size.
-    void Draw(QPainter& painter);
-    int Repaints() const { return repaints_; }
-
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -84,6 +80,7 @@ class TPlanWindow : public QMainWindow {
     std::size_t FloorsBelowEye() const;  // the floors not faded, counted
     QRect WalkerReachOnPage() const;     // the canvas pixels his dot and wedge cover
     void DrawCache(QPainter& painter);
+    void Draw(QPainter& painter);  // the window's drawing at its present size
 
     void Hover(QPointF at);
     void Click(QPointF at);
@@ -108,5 +105,4 @@ class TPlanWindow : public QMainWindow {
     std::optional<TWalker> walker_;
     double fieldOfView_ = 0;
     std::optional<QPointF> doubleClickAt_;
-    int repaints_ = 0;
 };
