@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "Check.h"
-#include "PlanWindow.h"
-#include "SceneLoad.h"
+#include "library/Findings.h"
+#include "windows/PlanWindow.h"
+#include "library/SceneLoad.h"
 #include "platform/GLBinding.h"
 #include "platform/LargeBlocks.h"
 #include "scene/uScena.h"

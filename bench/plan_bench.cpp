@@ -9,10 +9,10 @@
 #include <QPixmap>
 #include <QRegion>
 
-#include "Check.h"
-#include "PlanDrawing.h"
-#include "PlanWindow.h"
-#include "SceneLoad.h"
+#include "library/Findings.h"
+#include "library/PlanDrawing.h"
+#include "windows/PlanWindow.h"
+#include "library/SceneLoad.h"
 #include "platform/Paths.h"
 #include "support/LargestScene.h"
 

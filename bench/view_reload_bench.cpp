@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "View.h"
+#include "windows/LiveReload.h"
 #include "platform/GLBinding.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"

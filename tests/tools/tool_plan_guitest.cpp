@@ -16,11 +16,11 @@
 #include <memory>
 #include <sstream>
 
-#include "Map.h"
-#include "PlanDrawing.h"
-#include "PlanGeometry.h"
-#include "PlanWindow.h"
-#include "SceneLoad.h"
+#include "library/PlanLayout.h"
+#include "library/PlanDrawing.h"
+#include "library/PlanGeometry.h"
+#include "windows/PlanWindow.h"
+#include "library/SceneLoad.h"
 #include "ToolProcess.h"
 #include "ToolRun.h"
 #include "e2e/XWindows.h"

@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "Check.h"
-#include "SceneLoad.h"
+#include "library/Findings.h"
+#include "library/SceneLoad.h"
 #include "ToolProcess.h"
 #include "ToolRun.h"
-#include "View.h"
+#include "windows/LiveReload.h"
 #include "e2e/XWindows.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "Commands.h"
-#include "Options.h"
+#include "commands/Commands.h"
+#include "commands/Options.h"
 #include "platform/LargeBlocks.h"
 
 namespace {

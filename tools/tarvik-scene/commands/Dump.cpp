@@ -2,10 +2,10 @@
 #include <iostream>
 #include <unordered_map>
 
-#include "Commands.h"
-#include "Json.h"
-#include "Options.h"
-#include "SceneLoad.h"
+#include "commands/Commands.h"
+#include "library/Json.h"
+#include "commands/Options.h"
+#include "library/SceneLoad.h"
 #include "scene/Walker.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The start position's trial walk.
-#include "StartCheck.h"
+#include "library/StartCheck.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // The command line of tarvik-scene.
-#include "Options.h"
+#include "commands/Options.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <iostream>
 #include <tuple>
 
-#include "Commands.h"
+#include "commands/Commands.h"
 #include "platform/Paths.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // JSON numbers and strings.
-#include "Json.h"
+#include "library/Json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -68,12 +67,6 @@ void AppendEscaped(std::string& out, char c) {
 }
 
 }  // namespace
-
-std::string ShortestNumber(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 void AppendJsonNumber(std::string& out, double value) {
     out += std::isfinite(value) ? ShortestNumber(value) : "null";

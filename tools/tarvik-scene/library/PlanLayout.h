@@ -1,4 +1,4 @@
-// The plan of a scene seen from above: where scene points fall on the page of `map`.
+// The plan of a scene seen from above: where scene points fall on a page, `map`'s or a window's.
 //
 // Owns the layout of the page (plan area, margins for the coordinates, the legend column)
 // and the mapping of scene x and z to page pixels: +x to the right and -z up, so that a
@@ -9,8 +9,16 @@
 
 #include <optional>
 
-#include "Options.h"
 #include "scene/uScena.h"
+
+// Room around the plan on the page of `map`: the coordinates stand in the margin, the legend
+// in its column on the right.
+inline constexpr int PageMargin = 56;
+inline constexpr int LegendWidth = 300;
+
+struct PageSize {
+    int width = 0, height = 0;  // pixels
+};
 
 struct PlanPoint {
     double x = 0, y = 0;  // page pixels, y down
@@ -47,7 +55,9 @@ PlanPoint YawDirection(double yawDegrees);
 PlanBounds SceneBounds(const TScene& scene);
 
 // The page for the bounds: a given size is filled, the plan centred in the space the margins
-// and the legend leave; without one, the page's longer side is DefaultMapSide. Throws
-// UsageError when a given size leaves no room for the plan.
+// and the legend leave; without one, the page's longer side is DefaultMapSide. None when a
+// given size is smaller than SmallestPlanPage.
 inline constexpr int DefaultMapSide = 1024;
-PlanLayout LayOutPlan(const PlanBounds& bounds, std::optional<WindowSize> size, int legendHeight);
+std::optional<PlanLayout> LayOutPlan(const PlanBounds& bounds, std::optional<PageSize> size,
+                                     int legendHeight);
+PageSize SmallestPlanPage();

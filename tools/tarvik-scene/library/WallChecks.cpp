@@ -1,5 +1,5 @@
 // Walls drawn as nothing, drawn twice or fighting over one plane; starts with no way out.
-#include "WallChecks.h"
+#include "library/WallChecks.h"
 
 #include <algorithm>
 #include <array>

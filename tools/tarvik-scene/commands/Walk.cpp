@@ -10,10 +10,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "Commands.h"
-#include "Json.h"
-#include "Options.h"
-#include "SceneLoad.h"
+#include "commands/Commands.h"
+#include "library/Json.h"
+#include "commands/Options.h"
+#include "library/SceneLoad.h"
 #include "platform/Messages.h"
 #include "window/WalkerInput.h"
 

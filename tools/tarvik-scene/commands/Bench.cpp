@@ -19,8 +19,8 @@
 #include <iostream>
 #include <vector>
 
-#include "Commands.h"
-#include "Options.h"
+#include "commands/Commands.h"
+#include "commands/Options.h"
 #include "platform/GLBinding.h"
 #include "platform/Messages.h"
 #include "scene/SceneReader.h"

@@ -12,8 +12,8 @@
 #include <QOpenGLFramebufferObject>
 #include <iostream>
 
-#include "Commands.h"
-#include "Options.h"
+#include "commands/Commands.h"
+#include "commands/Options.h"
 #include "platform/GLBinding.h"
 #include "platform/Messages.h"
 #include "scene/SceneReader.h"

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "Check.h"
-#include "PlanDrawing.h"
-#include "SceneLoad.h"
+#include "library/Findings.h"
+#include "library/PlanDrawing.h"
+#include "library/SceneLoad.h"
 #include "scene/Walker.h"
 
 // The part of the scene the window shows: the scene point at the window's centre and the scale.

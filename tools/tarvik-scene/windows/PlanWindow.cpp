@@ -1,5 +1,5 @@
 // The plan window of view --plan.
-#include "PlanWindow.h"
+#include "windows/PlanWindow.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "PlanGeometry.h"
+#include "library/PlanGeometry.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The scene's geometry seen from above, for the plan window.
-#include "PlanGeometry.h"
+#include "library/PlanGeometry.h"
 
 #include <algorithm>
 #include <array>

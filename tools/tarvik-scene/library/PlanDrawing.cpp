@@ -1,5 +1,5 @@
 // The drawing of a scene's plan, shared by map and the plan window.
-#include "PlanDrawing.h"
+#include "library/PlanDrawing.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "Json.h"
-#include "PlanGeometry.h"
-#include "SceneLoad.h"
+#include "library/NumberText.h"
+#include "library/PlanGeometry.h"
 
 namespace {
 
@@ -38,7 +37,6 @@ const QColor EdgeColour(60, 60, 60, 170);  // around dashed, dotted and transpar
 const QColor SolidEdgeColour(125, 125, 125);
 constexpr int SolidEdgePixels = 1;  // how far a solid line's edge shows beyond it on each side
 const QColor FindingColour(230, 90, 0);
-constexpr int OutlineDarker = 160;  // a floor's outline against its fill, as QColor::darker takes it
 const QColor NoMaterialOutline = NoMaterialColour.darker(OutlineDarker);
 
 // The smallest of 1, 2, 5 times a power of ten that is at least least.
@@ -374,32 +372,6 @@ QFont PlanFont() {
     QFont font("DejaVu Sans");
     font.setPixelSize(PlanFontPixels);
     return font;
-}
-
-MaterialLooks MaterialLooksOf(const SceneLoad& load) {
-    MaterialLooks looks;
-    for (std::size_t i = 0; i < load.scene.Materials.size(); ++i) {
-        QColor colour = Qt::white;
-        if (i < load.textures.size() && load.textures[i].image) {
-            const auto& mean = load.textures[i].image->mean;
-            colour = QColor(mean[0], mean[1], mean[2]);
-        }
-        looks[&load.scene.Materials[i]] = {load.sources.SectionOf(i).section, colour,
-                                           colour.darker(OutlineDarker)};
-    }
-    return looks;
-}
-
-PlanFindings PlanFindingsOf(const SceneFindings& findings, const std::string& path) {
-    PlanFindings plan;
-    std::set<std::pair<double, double>> places;
-    for (const auto& place : findings.places) {
-        std::string line = findings.warnings[place.warning];
-        if (line.starts_with(path + ":")) line.erase(0, path.size() + 1);
-        if (places.emplace(place.at.x, place.at.z).second) plan.marked.push_back(plan.all.size());
-        plan.all.push_back({place.at, QString::fromStdString(line)});
-    }
-    return plan;
 }
 
 double GridStepFor(double pixelsPerUnit) {

@@ -2,8 +2,8 @@
 // findings and the walker, at the layout the caller gives. `map` draws it into its picture
 // (and adds its legend), the plan window of `view --plan` onto the screen.
 //
-// Owns the plan's look (colours, line styles, marks) and the mapping of materials to their
-// colours; does not lay out a page (Map.h does), load a scene or know a window.
+// Owns the plan's look (colours, line styles, marks); does not lay out a page (PlanLayout.h
+// does), work out what the plan shows (PlanContent.h does), load a scene or know a window.
 //
 // Units: scene units for the scene, page pixels (y down) for the drawing, degrees for angles.
 #pragma once
@@ -19,16 +19,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Check.h"
-#include "Map.h"
+#include "library/PlanLayout.h"
 #include "scene/uScena.h"
-
-struct SceneLoad;
 
 inline constexpr int PlanFontPixels = 12;
 inline constexpr double WallPenPixels = 3;
 inline constexpr double FindingRadius = 9;
 inline constexpr int HalfTone = 128;  // alpha of transparent materials
+inline constexpr int OutlineDarker = 160;  // a floor's outline against its fill (QColor::darker)
 inline const QColor PlanTextColour(40, 40, 40);
 inline const QColor NoMaterialColour(255, 0, 0);
 // The walker's feet; the wedge of his view is the same colour, half transparent.
@@ -45,7 +43,6 @@ struct MaterialLook {
     QColor outline;       // its floors' outlines: the colour darker
 };
 using MaterialLooks = std::unordered_map<const TMaterial*, MaterialLook>;
-MaterialLooks MaterialLooksOf(const SceneLoad& load);
 
 // A finding of check that lies somewhere in the scene.
 struct FindingMark {
@@ -59,8 +56,6 @@ struct PlanFindings {
     std::vector<FindingMark> all;
     std::vector<std::size_t> marked;  // indices into all, in order
 };
-// The file's name is the caller's own: each line keeps only what follows it ("12: warning: ...").
-PlanFindings PlanFindingsOf(const SceneFindings& findings, const std::string& path);
 
 // What one drawing of the plan shows; the scene, its looks and findings are the caller's.
 struct Plan {

@@ -1,25 +1,21 @@
-// tarvik-scene check: what a scene file does that its author may not mean.
+// What a scene file does that its author may not mean: the findings of check, view and the plan.
 //
 // Two looks at each file: the model the reader loads, with where it found each record, and
 // the file's names as IniFile holds them, with their lines and without the listing limit that
 // hides those beyond 16384 bytes.
-// Findings are lines "FILE:LINE: warning: [section] key: text"; a final line counts those of
-// all files. A failed load is an "error:" line naming the section and key whose value failed;
+// A failed load is an "error:" line naming the section and key whose value failed;
 // the warnings that need the whole model are then left out for that file.
-#include "Check.h"
+#include "library/Findings.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <map>
 #include <set>
 
-#include "Commands.h"
-#include "Json.h"
-#include "Options.h"
-#include "SceneLoad.h"
-#include "StartCheck.h"
-#include "WallChecks.h"
+#include "library/Json.h"
+#include "library/SceneLoad.h"
+#include "library/StartCheck.h"
+#include "library/WallChecks.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -339,16 +335,6 @@ void CheckStartPosition(const TScene& scene, const WallNames& names, Warnings& w
     }
 }
 
-// The findings of one file, printed; false when it is missing or fails to load.
-bool CheckFile(const std::string& path, std::size_t& count) {
-    if (ReportMissingFile(path.c_str())) return false;
-    const SceneFindings findings = FindSceneProblems(path);
-    if (findings.loadFailure) std::cout << *findings.loadFailure << '\n';
-    for (const std::string& line : findings.warnings) std::cout << line << '\n';
-    count += findings.warnings.size();
-    return !findings.loadFailure;
-}
-
 }  // namespace
 
 std::string FindingLine(const TValuePlace& place, std::string_view kind, const std::string& text) {
@@ -381,15 +367,4 @@ SceneFindings CheckScene(const SceneLoad& load, const std::string& path) {
         CheckStartPosition(load.scene, names, warnings);
     }
     return findings;
-}
-
-int RunCheck(std::span<char* const> args) {
-    Arguments arguments(args);
-    const std::vector<std::string> paths = arguments.TakeOperands("FILE");
-    arguments.ExpectEnd();
-    std::size_t count = 0;
-    bool allLoaded = true;
-    for (const std::string& path : paths) allLoaded = CheckFile(path, count) && allLoaded;
-    std::cout << count << (count == 1 ? " warning" : " warnings") << '\n';
-    return allLoaded ? 0 : 1;
 }

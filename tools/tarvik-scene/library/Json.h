@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-// The shortest decimal text that reads back to the same double ("0.9", "1", "1e+21").
-// Infinities and NaN give "inf", "-inf" and "nan".
-std::string ShortestNumber(double value);
+#include "library/NumberText.h"
 
 // ShortestNumber, or null for a value JSON cannot hold.
 void AppendJsonNumber(std::string& out, double value);

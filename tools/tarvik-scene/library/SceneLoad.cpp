@@ -1,5 +1,5 @@
 // Loading a scene without a window.
-#include "SceneLoad.h"
+#include "library/SceneLoad.h"
 
 #include "platform/Errors.h"
 #include "platform/Messages.h"

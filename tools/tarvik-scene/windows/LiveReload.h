@@ -1,64 +1,30 @@
-// tarvik-scene view: a scene in the program's own scene window, without the menu; with
-// --watch, loaded anew in place whenever the scene file or one of its textures changes.
+// The live reload of `tarvik-scene view --watch`: the scene loaded anew in place whenever the
+// scene file or one of its textures changes, and each reload reported.
 //
-// Owns the watching of those files, the coalescing of their changes into one reload, and the
-// line printed after each reload. Does not load, keep or draw the scene: the scene window
-// does, and keeps the walker where he is across a reload.
+// Owns the reaction to a burst of changes (FileWatch.h tells of them) and the lines printed
+// after each reload. Does not load, keep or draw the scene: the scene window does, and keeps
+// the walker where he is across a reload.
 //
 // Units: milliseconds for times.
 #pragma once
 
-#include <QFileSystemWatcher>
-#include <QTimer>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "Check.h"
+#include "library/FileWatch.h"
+#include "library/Findings.h"
 #include "window/fScene.h"
 
 struct SceneLoad;
 
-// How long a burst of changes must be quiet before the scene is loaded anew: long enough for
-// an editor's save (write a new file, rename it over the old one) to be seen as one change.
-inline constexpr int CoalesceMs = 100;
-
-// Watches files for changes on disk, following a file that is replaced by renaming another
-// over it, and reports a burst of changes once, CoalesceMs after its last change.
-class TSceneWatch {
-  public:
-    explicit TSceneWatch(int coalesceMs = CoalesceMs);
-
-    // Watches these files and their folders from now on, instead of those watched before. A
-    // file that does not exist yet is watched for appearing; the files' present state is the
-    // one changes are measured from.
-    void Watch(const std::vector<std::string>& files);
-
-    // Called once per burst of changes, after it has been quiet for the coalescing time.
-    std::function<void()> onChange;
-
-  private:
-    struct Stamp {
-        bool exists = false;
-        std::filesystem::file_time_type time;
-        std::uintmax_t size = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-    static Stamp StampOf(const std::string& file);
-
-    void FolderChanged();
-    void BurstOver();
-    void Rewatch();
-
-    QFileSystemWatcher watcher_;
-    QTimer quiet_;
-    std::map<std::string, Stamp> stamps_;  // by absolute path
-};
+// A failed load as check words it ("FILE:LINE: error: [section] key: load fails: message");
+// any other failure (a missing file, no pixel format) with the file's name.
+std::string ReloadFailureLine(const std::string& path, const std::string& message,
+                              const std::optional<TValuePlace>& failedValue);
 
 // The line printed after a good reload: its load time, the time until its frame was on
 // screen, the material and wall counts, and the number of warnings check gives.

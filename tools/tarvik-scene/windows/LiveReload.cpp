@@ -1,0 +1,60 @@
+// The live reload of view --watch.
+#include "windows/LiveReload.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "library/SceneLoad.h"
+
+std::string ReloadFailureLine(const std::string& path, const std::string& message,
+                        const std::optional<TValuePlace>& failedValue) {
+    if (failedValue) return LoadFailureLine(*failedValue, message);
+    return "tarvik-scene: " + path + ": " + message;
+}
+
+
+std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings) {
+    char times[80];
+    std::snprintf(times, sizeof times,
+                  "loaded in %.1f ms, on screen after %.1f ms: ", outcome.loadMs, onScreenMs);
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+    };
+    return times + count(outcome.materials, " material, ", " materials, ") +
+           count(outcome.walls, " wall, ", " walls, ") + count(warnings, " warning", " warnings");
+}
+
+TLiveReload::TLiveReload(std::string scenePath, const std::vector<std::string>& files,
+                         TReloadTarget target, std::ostream& out, std::ostream& err)
+    : scenePath_(std::move(scenePath)), target_(std::move(target)), out_(out), err_(err) {
+    watch_.onChange = [this] { Reload(); };
+    watch_.Watch(files);
+}
+
+// The warnings are found after the new frame is on screen: the time is that of the reload.
+void TLiveReload::Reload() {
+    QElapsedTimer clock;
+    clock.start();
+    const TReloadOutcome outcome = target_.reload(scenePath_);
+    ++reloads_;
+    if (outcome.error) {
+        // The scene file is still watched: the next save of it loads again.
+        const std::string line = ReloadFailureLine(scenePath_, *outcome.error, outcome.failedValue);
+        target_.showProblem(line);
+        target_.showFrame();
+        err_ << line << std::endl;
+        return;
+    }
+    // A save may have named other textures.
+    watch_.Watch(outcome.files);
+    target_.showFrame();
+    lastOnScreenMs_ = double(clock.nsecsElapsed()) / 1e6;
+    const auto load =
+        std::make_shared<const SceneLoad>(LoadSceneWithoutGL(scenePath_, ReaderMessages::Keep));
+    const SceneFindings findings = CheckScene(*load, scenePath_);
+    out_ << ReloadLine(outcome, lastOnScreenMs_, findings.warnings.size()) << std::endl;
+    for (const std::string& warning : findings.warnings) err_ << warning << '\n';
+    err_.flush();
+    if (onChecked) onChecked(load, findings);
+}
+
