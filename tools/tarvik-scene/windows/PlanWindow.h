@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "library/Findings.h"
-#include "library/PlanDrawing.h"
+#include "library/PlanContent.h"
 #include "library/SceneLoad.h"
 #include "scene/Walker.h"
 
