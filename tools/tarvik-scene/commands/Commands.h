@@ -9,7 +9,7 @@
 
 int RunCheck(std::span<char* const> args);
 int RunDump(std::span<char* const> args);
-// render and bench make a QGuiApplication from argv0.
+// bench makes a QGuiApplication from argv0; render needs no display and ignores it.
 int RunRender(char* argv0, std::span<char* const> args);
 int RunWalk(std::span<char* const> args);
 int RunBench(char* argv0, std::span<char* const> args);

@@ -1,20 +1,16 @@
 // tarvik-scene render: one frame of a scene, drawn as the scene window draws it, into a PNG.
 //
-// The frame is drawn offscreen, into a framebuffer object of a context on an offscreen surface,
+// The frame is drawn into a framebuffer object of a context with no display (HeadlessGL.h),
 // with the window's fixed GL state, projection, textures and display lists. The position
-// overlay is not drawn: it is not part of the scene. Needs an X display (Xvfb will do).
+// overlay is not drawn: it is not part of the scene. Needs no X server or compositor.
 #include <GL/gl.h>
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <iostream>
 
 #include "commands/Commands.h"
 #include "commands/Options.h"
-#include "platform/GLBinding.h"
+#include "library/HeadlessGL.h"
 #include "platform/Messages.h"
 #include "scene/SceneReader.h"
 #include "textures/Textures.h"
@@ -47,42 +43,15 @@ TWalker WalkerFor(const RenderRequest& request, const TScene& scene) {
     return walker;
 }
 
-// The colour buffer exactly as the window shows it. The frame's alpha (0 where nothing was
-// drawn, partial under a blended wall) is not read: taken as premultiplied alpha, as the
-// framebuffer object's own picture takes it, it would divide the colours.
-QImage ReadColourBuffer(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    // The picture's rows begin on 4-byte boundaries, as GL packs them by default.
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.bits());
-    return image.mirrored();  // GL's rows run bottom up
-}
-
 }  // namespace
 
-int RunRender(char* argv0, std::span<char* const> args) {
+int RunRender(char*, std::span<char* const> args) {
     const RenderRequest request = ParseRequest(args);
     if (const int missing = ReportMissingFile(request.scenePath.c_str())) return missing;
 
-    int qtArgc = 1;
-    char* qtArgv[] = {argv0, nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
-
-    QOffscreenSurface surface;
-    surface.setFormat(ScenePixelFormat());
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(ScenePixelFormat());
-    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) {
-        std::cerr << "tarvik-scene: no OpenGL context (is there an X display?)\n";
-        return 1;
-    }
-    KeepGLDriverLoaded();
-    QOpenGLFramebufferObject frame(request.size.width, request.size.height,
-                                   QOpenGLFramebufferObject::Depth);
-    if (!frame.isValid() || !frame.bind()) {
-        std::cerr << "tarvik-scene: no framebuffer of " << request.size.width << "x"
-                  << request.size.height << "\n";
+    const HeadlessGL context(request.size.width, request.size.height);
+    if (!context.ok()) {
+        std::cerr << "tarvik-scene: " << context.error() << "\n";
         return 1;
     }
 
@@ -99,9 +68,7 @@ int RunRender(char* argv0, std::span<char* const> args) {
     RenderFrame(WalkerFor(request, scene), scene);
     glFinish();
 
-    const QImage image = ReadColourBuffer(request.size.width, request.size.height);
-    frame.release();
-    context.doneCurrent();
+    const QImage image = context.ReadColour();
     if (!image.save(QString::fromStdString(request.imagePath), "PNG")) {
         std::cerr << "tarvik-scene: cannot write " << request.imagePath << "\n";
         return 1;
