@@ -5,7 +5,7 @@
 # holds relative links to them (scene.tvk, textury), so that "%e%" in a scene (the program's
 # real folder) finds them there as it does in the build tree. usr/bin holds relative links to
 # the two programs; usr/share holds the desktop entry, the AppStream metainfo, the icons, the
-# scene files' MIME type, the manual pages and, in doc/tarvik, the copyright and changelog.
+# scene files' MIME type, the thumbnailer, bash completion, the manual pages and, in doc/tarvik, the copyright and changelog.
 # Every destination is relative to the install prefix, which is "/" unless given, so DESTDIR
 # and cpack stage the same tree.
 #
@@ -81,6 +81,9 @@ endforeach()
 install(FILES ${packaging}/${tarvik_app_id}.desktop DESTINATION ${tarvik_share_dir}/applications)
 install(FILES ${generated}/${tarvik_app_id}.metainfo.xml DESTINATION ${tarvik_share_dir}/metainfo)
 install(FILES ${packaging}/tarvik-scene.xml DESTINATION ${tarvik_share_dir}/mime/packages)
+# File managers draw a scene's thumbnail with "tarvik-scene thumbnail"; bash completes the tool's
+# command lines.
+install(FILES ${packaging}/tarvik.thumbnailer DESTINATION ${tarvik_share_dir}/thumbnailers)
 install(FILES ${packaging}/tarvik.svg
         DESTINATION ${tarvik_share_dir}/icons/hicolor/scalable/apps)
 foreach(size 48 256)

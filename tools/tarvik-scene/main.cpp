@@ -36,12 +36,17 @@ constexpr Command Commands[] = {
      "view FILE [--watch] [--plan] [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
      "                    [--keyspeed N] [--mouse SENSX SENSY INVX INVY]",
      RunView},
+    {"thumbnail", "thumbnail IN OUT.png SIZE",
+     [](char*, std::span<char* const> args) { return RunThumbnail(args); }},
+    {"export", "export FILE OUT.glb|OUT.gltf",
+     [](char*, std::span<char* const> args) { return RunExport(args); }},
 };
 
 constexpr std::string_view UsageNotes =
     "walk reads commands from standard input, one a line: frames N, down CODE, up CODE,\n"
     "char C, mouse X Y. --keyspeed (1..40), --mouse sensitivities (0..40) and inversions\n"
-    "(0 or 1) are the values of the settings dialog. --version prints the version.\n";
+    "(0 or 1) are the values of the settings dialog. thumbnail's IN may be a file:// URI;\n"
+    "its picture's longer side is SIZE. --version prints the version.\n";
 
 std::string Usage() {
     std::string usage;

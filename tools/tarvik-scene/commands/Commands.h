@@ -15,6 +15,10 @@ int RunWalk(std::span<char* const> args);
 int RunBench(char* argv0, std::span<char* const> args);
 // map draws offscreen and needs no display.
 int RunMap(char* argv0, std::span<char* const> args);
+// thumbnail draws with no display, in a child process bounded in time and memory.
+int RunThumbnail(std::span<char* const> args);
+// export writes the scene as glTF 2.0 (.glb or .gltf).
+int RunExport(std::span<char* const> args);
 // view opens the scene window and returns when it closes.
 int RunView(char* argv0, std::span<char* const> args);
 
