@@ -1,2 +1,29 @@
+// tarvik-scene export FILE OUT.glb|OUT.gltf: the scene as glTF 2.0, for every other 3D tool
+// (library/GltfExport.h, library/GltfModel.h say what goes where). A .glb holds its pictures;
+// a .gltf has its buffer and pictures written beside it. Needs no display.
+#include <iostream>
+
 #include "commands/Commands.h"
-int RunExport(std::span<char* const>) { return 1; }
+#include "commands/Options.h"
+#include "library/GltfExport.h"
+#include "platform/Messages.h"
+
+int RunExport(std::span<char* const> args) {
+    Arguments arguments(args);
+    const std::string scenePath = arguments.TakeOperand("FILE");
+    const std::string outPath = arguments.TakeOperand("OUT.glb");
+    arguments.ExpectEnd();
+    if (const int missing = ReportMissingFile(scenePath.c_str())) return missing;
+
+    const GltfExportOutcome outcome =
+        ExportGltf(scenePath, outPath, "tarvik-scene " TARVIK_VERSION);
+    if (outcome.loadError) {
+        ShowErrorReport(outcome.loadError->what());
+        return 1;
+    }
+    if (!outcome.writeError.empty()) {
+        std::cerr << "tarvik-scene: " << outcome.writeError << "\n";
+        return 1;
+    }
+    return 0;
+}
