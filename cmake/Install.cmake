@@ -84,6 +84,8 @@ install(FILES ${packaging}/tarvik-scene.xml DESTINATION ${tarvik_share_dir}/mime
 # File managers draw a scene's thumbnail with "tarvik-scene thumbnail"; bash completes the tool's
 # command lines.
 install(FILES ${packaging}/tarvik.thumbnailer DESTINATION ${tarvik_share_dir}/thumbnailers)
+install(FILES ${packaging}/tarvik-scene.bash DESTINATION ${tarvik_share_dir}/bash-completion/completions
+        RENAME tarvik-scene)
 install(FILES ${packaging}/tarvik.svg
         DESTINATION ${tarvik_share_dir}/icons/hicolor/scalable/apps)
 foreach(size 48 256)

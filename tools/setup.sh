@@ -19,6 +19,8 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins     # Qt 6 Widgets, OpenGL, its X11 platform
   qt6-svg-dev                                        # SVG output of tarvik-scene
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri         # OpenGL 1.1, GLU, Mesa's renderers
+  libegl-dev                                         # drawing with no display (render, thumbnail)
+  libtinygltf-dev                                    # glTF export
   libjpeg-dev                                        # JPEG textures
   xvfb xauth fonts-dejavu-core                       # a virtual display, GUI fonts
 )
@@ -32,6 +34,8 @@ if [ "$mode" = test ]; then
     dpkg-dev file                                    # the Debian package's dependencies
     lintian appstream                                # Debian's and AppStream's checks of it
     clang libclang-rt-14-dev                         # fuzzing with libFuzzer
+    f3d nodejs                                       # a viewer and the glTF validator for the export
+    bash-completion                                  # the completion's helpers, for its test
   )
 fi
 
@@ -48,6 +52,14 @@ if ((${#missing[@]})); then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+# npm, for the glTF validator: Debian's nodejs comes without it, and a nodejs that brings its
+# own conflicts with Debian's npm package, so that one is installed only when the command is
+# missing.
+if [ "$mode" = test ] && ! command -v npm >/dev/null; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends npm
+fi
 
 # Starting the program builds only what it starts; the tests build everything.
 if [ "$mode" = run ]; then
@@ -56,6 +68,10 @@ if [ "$mode" = run ]; then
 else
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TESTS=ON -DTARVIK_BENCH=ON
   cmake --build build -j2
+  # The Khronos glTF validator, which the export's test runs with node (the sanitizer build's
+  # test too).
+  [ -d build/node/node_modules/gltf-validator ] ||
+    npm install --no-save --no-audit --no-fund --prefix build/node gltf-validator@2.0.0-dev.3.10
 fi
 
 # Without a display, run under a virtual one.
@@ -82,7 +98,8 @@ fi
 # crashes ("Tracer caught signal 11") while a GUI test process ends with the GL driver's
 # threads, after the test has passed; a test is therefore run up to three times here. A real
 # leak or sanitizer error fails every run, and the normal suite above runs each test once.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON -DTARVIK_BENCH=OFF \
+  -DTARVIK_GLTF_VALIDATOR="$PWD/build/node/node_modules/gltf-validator"
 cmake --build build-asan -j2
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Validator = TARVIK_BINARY_DIR "/node/node_modules/gltf-validator";
+const std::string Validator = TARVIK_GLTF_VALIDATOR;
 const std::string ValidateScript = TARVIK_TEST_SOURCE_DIR "/tools/support/validate_gltf.js";
 const std::string TextureBench = TARVIK_BINARY_DIR "/bench/bench_texture_bench";
 
@@ -92,11 +92,9 @@ TEST(Export, KhronosValidatorFindsNoErrorOrWarning) {
     scenes.emplace_back("largest", largest.Write("largest.tvk", ReplaceAll(LargestScene(largest),
                                                                            "%e%/", largest.folder())));
     ScopedTempDir heavy;
-    if (fs::exists(TextureBench)) {
+    if (TARVIK_WITH_BENCH) {  // the sanitizer build makes no benchmarks
         RunProgram(heavy, TextureBench, {"--write-scene", heavy.folder() + "scene"});
         scenes.emplace_back("heavy", heavy.folder() + "scene/scene.tvk");
-    } else {
-        ADD_FAILURE() << "the texture-heavy scene comes from " << TextureBench;
     }
     std::vector<std::string> files;
     for (const auto& [name, scene] : scenes) {
