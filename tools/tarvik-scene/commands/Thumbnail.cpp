@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QUrl>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 
 #include "commands/Commands.h"
@@ -74,7 +73,6 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 
 // The child's work: draws the start view and writes the PNG to fd. The exit status.
 int DrawThumbnail(const ThumbnailRequest& request, int fd) {
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);  // nothing written under the home folder
     const HeadlessGL context(request.width, request.height);
     if (!context.ok()) {
         std::cerr << "tarvik-scene: " << context.error() << "\n";
