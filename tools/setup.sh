@@ -36,6 +36,7 @@ if [ "$mode" = test ]; then
     clang libclang-rt-14-dev                         # fuzzing with libFuzzer
     f3d nodejs                                       # a viewer and the glTF validator for the export
     bash-completion                                  # the completion's helpers, for its test
+    bubblewrap                                       # a file manager's sandbox for the thumbnailer
   )
 fi
 

@@ -89,6 +89,8 @@ TEST_F(Installed, PutsEveryFileInItsPlace) {
         DesktopEntryFile,
         "usr/share/metainfo/cz.tarvik.Tarvik.metainfo.xml",
         "usr/share/mime/packages/tarvik-scene.xml",
+        "usr/share/thumbnailers/tarvik.thumbnailer",
+        "usr/share/bash-completion/completions/tarvik-scene",
         "usr/share/icons/hicolor/scalable/apps/tarvik.svg",
         "usr/share/icons/hicolor/48x48/apps/tarvik.png",
         "usr/share/icons/hicolor/256x256/apps/tarvik.png",

@@ -100,6 +100,29 @@ TEST(Thumbnailer, DrawsTheDemoSceneByPathAndByUri) {
     }
 }
 
+// In a sandbox as file managers build one with bubblewrap: no network, only /usr (read-only),
+// the program and the scene file to be seen, a private /tmp, the output folder the one place
+// to write. The demo scene's textures come through "%e%".
+TEST(Thumbnailer, DrawsInAFileManagersSandbox) {
+    ScopedTempDir dir;
+    const std::string scene = dir.Write("demo.tvk", ReadWholeFile(TARVIK_BINARY_DIR "/scene.tvk"));
+    fs::create_directories(dir.path() / "out");
+    const std::string program = TARVIK_BINARY_DIR;
+    const ToolResult result = RunProgram(
+        dir, "/usr/bin/env",
+        {"-i", "/usr/bin/bwrap", "--ro-bind", "/usr", "/usr", "--symlink", "usr/lib", "/lib",
+         "--symlink", "usr/lib64", "/lib64", "--symlink", "usr/bin", "/bin", "--ro-bind",
+         "/etc/ld.so.cache", "/etc/ld.so.cache", "--proc", "/proc", "--dev", "/dev", "--tmpfs",
+         "/tmp", "--ro-bind", program, program, "--ro-bind", scene, "/tmp/file-to-thumbnail.tvk",
+         "--bind", dir.folder() + "out", "/tmp/out", "--unshare-all", "--die-with-parent",
+         "--chdir", "/", program + "/tarvik-scene", "thumbnail", "/tmp/file-to-thumbnail.tvk",
+         "/tmp/out/t.png", "128"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const QImage image(QString::fromStdString(dir.folder() + "out/t.png"));
+    EXPECT_EQ(image.size(), QSize(128, 96));
+    EXPECT_GT(DistinctColours(image), 100);
+}
+
 TEST(Thumbnailer, SceneThatFailsToLoadGivesNoFile) {
     ScopedTempDir dir;
     const std::string scene = dir.Write("bad.tvk", "[Globals]\nMeritko=1,5\n");

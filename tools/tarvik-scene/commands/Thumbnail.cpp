@@ -41,9 +41,10 @@ struct ThumbnailRequest {
     int height = 0;
 };
 
-// A local path from a path or a file:// URI; empty for a URI of anything else.
+// A local path from a path or a file:// URI (percent-escapes decoded); empty for a URI that
+// names no local file.
 std::string LocalPath(const std::string& word) {
-    if (word.find("://") == std::string::npos) return word;
+    if (!word.starts_with("file:")) return word;
     const QUrl url(QString::fromStdString(word));
     return url.isLocalFile() ? url.toLocalFile().toStdString() : std::string();
 }
