@@ -13,8 +13,6 @@ namespace {
 
 constexpr int RowHeight = 20;
 
-const QColor PageColour(255, 255, 255);
-
 // ---------------------------------------------------------------------------------------------
 // The legend column: materials, line styles, scale, and the findings' list.
 

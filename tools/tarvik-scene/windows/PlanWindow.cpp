@@ -10,16 +10,18 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "library/PlanGeometry.h"
+#include "scene/SceneSchema.h"
 
 namespace {
 
 constexpr double ZoomPerWheelStep = 1.25;
 constexpr double PointingReachPixels = 6;  // how near the pointer must be to a wall's line
 constexpr double ClickSlopPixels = 4;      // a press and release this close are a click
-const QColor PageColour(255, 255, 255);
 
 QPointF Position(const QMouseEvent* event) {
     return event->position();
@@ -122,13 +124,14 @@ TPlanWindow::TPlanWindow(std::string scenePath, std::ostream& out)
     resize(520, 480);
 }
 
-void TPlanWindow::ShowScene(std::shared_ptr<const SceneLoad> load, const SceneFindings& findings) {
-    load_ = std::move(load);
-    looks_ = MaterialLooksOf(*load_);
+void TPlanWindow::ShowScene(const SceneFacts& load, const std::vector<TFinding>& findings) {
+    scene_ = &load.scene;
+    sources_ = &load.sources;
+    looks_ = MaterialLooksOf(load);
     // The marks keep check's whole line, FILE:LINE included.
-    findings_ = PlanFindingsOf(findings, "");
+    findings_ = PlanFindingsOf(findings, FindingWording::WithFile);
     floorHeights_.clear();
-    for (const TZed& wall : load_->scene.Walls)
+    for (const TZed& wall : scene_->Walls)
         if (wall.Plane == PlaneY) floorHeights_.push_back(wall.P1.y);
     std::sort(floorHeights_.begin(), floorHeights_.end());
     if (!viewChosen_) Fit();
@@ -170,8 +173,8 @@ PlanLayout TPlanWindow::Layout() const {
 }
 
 void TPlanWindow::Fit() {
-    if (!load_) return;
-    view_ = FitView(SceneBounds(load_->scene), canvas_->width(), canvas_->height());
+    if (!scene_) return;
+    view_ = FitView(SceneBounds(*scene_), canvas_->width(), canvas_->height());
     viewChosen_ = false;
 }
 
@@ -188,7 +191,7 @@ double TPlanWindow::FadeLevel() const {
 
 void TPlanWindow::DrawCache(QPainter& painter) {
     const PlanLayout layout = Layout();
-    Plan plan{load_->scene, looks_,     layout, GridStepFor(layout.frame.pixelsPerUnit),
+    Plan plan{*scene_, looks_,     layout, GridStepFor(layout.frame.pixelsPerUnit),
               findings_,    FadeLevel()};
     const PlanPoint low = view_.ToScene(layout, 0, 0);
     const PlanPoint high = view_.ToScene(layout, layout.width, layout.height);
@@ -201,7 +204,7 @@ void TPlanWindow::DrawCache(QPainter& painter) {
 // The scene's plan is drawn once per view, scene and storey, and the walker over it each time.
 void TPlanWindow::Draw(QPainter& painter) {
     const QSize size = canvas_->size();
-    if (!load_) {
+    if (!scene_) {
         painter.fillRect(QRect(QPoint(), size), PageColour);
         return;
     }
@@ -224,7 +227,7 @@ void TPlanWindow::Draw(QPainter& painter) {
 }
 
 std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
-    if (!load_) return std::nullopt;
+    if (!scene_) return std::nullopt;
     const PlanLayout layout = Layout();
     for (const std::size_t i : findings_.marked) {
         const FindingMark& mark = findings_.all[i];
@@ -233,17 +236,18 @@ std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
             return Hit{mark.text, {}};
     }
     const PlanPoint scene = view_.ToScene(layout, at.x(), at.y());
-    const auto wall = WallUnder(load_->scene, scene.x, scene.y,
+    const auto wall = WallUnder(*scene_, scene.x, scene.y,
                                 PointingReachPixels / view_.pixelsPerUnit, FadeLevel());
     if (!wall) return std::nullopt;
-    const TSceneSources& sources = load_->sources;
-    const TObjectSource& object = sources.ObjectOf(*wall);
-    const std::string place = scenePath_ + ":" + std::to_string(object.line);
+    // As check names the object: its line, or none for a key cut short by the listing.
+    const TObjectSource& object = sources_->ObjectOf(*wall);
+    const std::string objects(SceneSchema::Objects);
+    const std::string place = FileAndLine({scenePath_, object.line, objects, object.key});
     std::string section = "no material";
-    if (const TMaterial* material = load_->scene.Walls[*wall].Material)
+    if (const TMaterial* material = scene_->Walls[*wall].Material)
         section = "[" + looks_.at(material).section + "]";
     return Hit{QString::fromStdString(object.key + "  " + section + "  " + place),
-               place + ": [Objekty] " + object.key};
+               place + ": [" + objects + "] " + object.key};
 }
 
 void TPlanWindow::Hover(QPointF at) {
