@@ -4,11 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iostream>
 #include <tuple>
-
-#include "commands/Commands.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -82,12 +78,6 @@ WindowSize ParseSize(std::string_view word) {
     if (x == std::string_view::npos) throw UsageError("a size is written WxH, as 640x480");
     return {ParseInteger(word.substr(0, x), 1, MaxSide),
             ParseInteger(word.substr(x + 1), 1, MaxSide)};
-}
-
-int ReportMissingFile(const char* path) {
-    if (FileExists(path)) return 0;
-    std::cerr << "tarvik-scene: " << path << ": no such file\n";
-    return 1;
 }
 
 void ViewPoint::Apply(TWalker& walker) const {

@@ -1,7 +1,8 @@
 // The command line of tarvik-scene: the subcommands' arguments and options.
 //
 // Owns the parsing of words into numbers and sizes; a word that does not parse is a usage
-// error (UsageError), which main reports with the usage text. Does not read files.
+// error (UsageError), which main reports with the usage text. Does not read files: whether the
+// scene file exists is ReportMissingFile's question (Commands.h).
 // Hand-written rather than QCommandLineParser: options here take several values ("--feet X Y
 // Z", "--mouse" four), and those values may be negative numbers, which that parser's
 // one-value options would read as options of their own.
