@@ -67,5 +67,6 @@ struct ViewPoint {
 ViewPoint TakeViewPoint(Arguments& arguments);
 
 // "--keyspeed N" and "--mouse SENSX SENSY INVX INVY" into the settings dialog's values they
-// stand for; the values not given stay as they are.
+// stand for, each within the range the settings table (SettingKeys) keeps it in; the values
+// not given stay as they are.
 void TakeWalkerSettings(Arguments& arguments, TFixedSceneSettings& settings);
