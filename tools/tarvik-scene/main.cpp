@@ -12,6 +12,7 @@
 #include "commands/Commands.h"
 #include "commands/Options.h"
 #include "platform/LargeBlocks.h"
+#include "window/UserSettings.h"
 
 namespace {
 
@@ -38,10 +39,22 @@ constexpr Command Commands[] = {
      RunView},
 };
 
-constexpr std::string_view UsageNotes =
-    "walk reads commands from standard input, one a line: frames N, down CODE, up CODE,\n"
-    "char C, mouse X Y. --keyspeed (1..40), --mouse sensitivities (0..40) and inversions\n"
-    "(0 or 1) are the values of the settings dialog. --version prints the version.\n";
+// "MIN..MAX" of a number setting, as the settings table keeps it and the options take it.
+std::string RangeOf(int TUserSettings::*member) {
+    const TSettingKey& row = SettingKeyOf(member);
+    return std::to_string(row.minimum) + ".." + std::to_string(row.maximum);
+}
+
+std::string UsageNotes() {
+    const std::string x = RangeOf(&TUserSettings::mouseSensitivityX);
+    const std::string y = RangeOf(&TUserSettings::mouseSensitivityY);
+    return "walk reads commands from standard input, one a line: frames N, down CODE, up CODE,\n"
+           "char C, mouse X Y. --keyspeed (" +
+           RangeOf(&TUserSettings::keyboardSpeed) + "), --mouse sensitivities (" +
+           (x == y ? x : x + ", " + y) +
+           ") and inversions\n"
+           "(0 or 1) are the values of the settings dialog. --version prints the version.\n";
+}
 
 std::string Usage() {
     std::string usage;
@@ -49,7 +62,7 @@ std::string Usage() {
         usage += usage.empty() ? "usage: " : "       ";
         usage.append("tarvik-scene ").append(command.usage).append("\n");
     }
-    return usage.append(UsageNotes);
+    return usage.append(UsageNotes());
 }
 
 const Command* FindCommand(std::string_view name) {
