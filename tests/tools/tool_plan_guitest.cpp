@@ -129,11 +129,11 @@ TEST(PlanView, ZoomKeepsThePointUnderTheCursorAndFitShowsTheBounds) {
     const PlanPoint corner = layout.frame.ToPage(-20, -5);
     EXPECT_DOUBLE_EQ(corner.x, 0);
     EXPECT_DOUBLE_EQ(corner.y, 0);
-    const PlanPoint before = fitted.ToScene(layout, 300, 30);
+    const PlanSpot before = fitted.ToScene(layout, 300, 30);
     const PlanView zoomed = ZoomedAbout(fitted, 400, 100, 300, 30, 2.5);
-    const PlanPoint after = zoomed.ToScene(zoomed.LayoutFor(400, 100), 300, 30);
+    const PlanSpot after = zoomed.ToScene(zoomed.LayoutFor(400, 100), 300, 30);
     EXPECT_NEAR(after.x, before.x, 1e-9);
-    EXPECT_NEAR(after.y, before.y, 1e-9);
+    EXPECT_NEAR(after.z, before.z, 1e-9);
     EXPECT_DOUBLE_EQ(zoomed.pixelsPerUnit, 25);
 }
 

@@ -65,6 +65,15 @@ std::string Usage() {
     return usage.append(UsageNotes());
 }
 
+// The commands that walk a scene frame after frame in a window: bench, to time the frames the
+// program draws, and view, which is the program's own walk. They get the program's allocator
+// setting (platform/LargeBlocks.h) for the frames it speeds up on the software renderer (a
+// frame of the largest scene about a third faster). The other commands draw at most one frame
+// or none, where the setting would only keep up to 256 MB of freed memory in the process.
+bool WalksFrames(std::string_view command) {
+    return command == "bench" || command == "view";
+}
+
 const Command* FindCommand(std::string_view name) {
     for (const Command& command : Commands)
         if (command.name == name) return &command;
@@ -74,12 +83,12 @@ const Command* FindCommand(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    KeepLargeBlocksOnTheHeap();  // as the program does: render, bench and view load textures
     if (argc < 2) {
         std::cerr << Usage();
         return 2;
     }
     const std::string_view name = argv[1];
+    if (WalksFrames(name)) KeepLargeBlocksOnTheHeap();  // before any thread starts
     const std::span<char* const> args(argv + 2, std::size_t(argc - 2));
     try {
         if (const Command* command = FindCommand(name)) return command->run(argv[0], args);

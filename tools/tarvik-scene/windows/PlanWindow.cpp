@@ -41,7 +41,7 @@ PlanLayout PlanView::LayoutFor(int width, int height) const {
     return layout;
 }
 
-PlanPoint PlanView::ToScene(const PlanLayout& layout, double pageX, double pageY) const {
+PlanSpot PlanView::ToScene(const PlanLayout& layout, double pageX, double pageY) const {
     return {layout.frame.minX + pageX / pixelsPerUnit, layout.frame.minZ + pageY / pixelsPerUnit};
 }
 
@@ -53,11 +53,11 @@ PlanView FitView(const PlanBounds& bounds, int width, int height) {
 
 PlanView ZoomedAbout(const PlanView& view, int width, int height, double pageX, double pageY,
                      double factor) {
-    const PlanPoint fixed = view.ToScene(view.LayoutFor(width, height), pageX, pageY);
+    const PlanSpot fixed = view.ToScene(view.LayoutFor(width, height), pageX, pageY);
     PlanView zoomed = view;
     zoomed.pixelsPerUnit = view.pixelsPerUnit * factor;
     zoomed.centreX = fixed.x - (pageX - width / 2.0) / zoomed.pixelsPerUnit;
-    zoomed.centreZ = fixed.y - (pageY - height / 2.0) / zoomed.pixelsPerUnit;
+    zoomed.centreZ = fixed.z - (pageY - height / 2.0) / zoomed.pixelsPerUnit;
     return zoomed;
 }
 
@@ -193,12 +193,12 @@ void TPlanWindow::DrawCache(QPainter& painter) {
     const PlanLayout layout = Layout();
     Plan plan{*scene_, looks_,     layout, GridStepFor(layout.frame.pixelsPerUnit),
               findings_,    FadeLevel()};
-    const PlanPoint low = view_.ToScene(layout, 0, 0);
-    const PlanPoint high = view_.ToScene(layout, layout.width, layout.height);
+    const PlanSpot low = view_.ToScene(layout, 0, 0);
+    const PlanSpot high = view_.ToScene(layout, layout.width, layout.height);
     painter.setFont(PlanFont());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRect(0, 0, layout.width, layout.height), PageColour);
-    DrawScenePlan(painter, plan, {low.x, high.x, low.y, high.y});
+    DrawScenePlan(painter, plan, {low.x, high.x, low.z, high.z});
 }
 
 // The scene's plan is drawn once per view, scene and storey, and the walker over it each time.
@@ -235,8 +235,8 @@ std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
         if (std::hypot(page.x - at.x(), page.y - at.y()) <= FindingRadius)
             return Hit{mark.text, {}};
     }
-    const PlanPoint scene = view_.ToScene(layout, at.x(), at.y());
-    const auto wall = WallUnder(*scene_, scene.x, scene.y,
+    const PlanSpot scene = view_.ToScene(layout, at.x(), at.y());
+    const auto wall = WallUnder(*scene_, scene.x, scene.z,
                                 PointingReachPixels / view_.pixelsPerUnit, FadeLevel());
     if (!wall) return std::nullopt;
     // As check names the object: its line, or none for a key cut short by the listing.
@@ -251,9 +251,9 @@ std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
 }
 
 void TPlanWindow::Hover(QPointF at) {
-    const PlanPoint scene = view_.ToScene(Layout(), at.x(), at.y());
+    const PlanSpot scene = view_.ToScene(Layout(), at.x(), at.y());
     QString text = "x " + Coordinate(std::round(scene.x * 100) / 100) + "   z " +
-                   Coordinate(std::round(scene.y * 100) / 100);
+                   Coordinate(std::round(scene.z * 100) / 100);
     const auto hit = HitAt(at);
     if (hit) text += "     " + hit->tip;
     status_->setText(text);
@@ -270,8 +270,8 @@ void TPlanWindow::Click(QPointF at) {
 
 void TPlanWindow::DoubleClick(QPointF at) {
     doubleClickAt_ = at;
-    const PlanPoint scene = view_.ToScene(Layout(), at.x(), at.y());
-    if (onSendWalker) onSendWalker(scene.x, scene.y);
+    const PlanSpot scene = view_.ToScene(Layout(), at.x(), at.y());
+    if (onSendWalker) onSendWalker(scene.x, scene.z);
 }
 
 void TPlanWindow::DragFromDoubleClick(QPointF at) {

@@ -21,6 +21,7 @@
 
 #include "library/Findings.h"
 #include "library/PlanContent.h"
+#include "library/PlanGeometry.h"
 #include "library/SceneLoad.h"
 #include "scene/Walker.h"
 
@@ -31,8 +32,8 @@ struct PlanView {
 
     // The layout of a whole window of this size: the plan area is all of it.
     PlanLayout LayoutFor(int width, int height) const;
-    // The scene point at a window point, and back.
-    PlanPoint ToScene(const PlanLayout& layout, double pageX, double pageY) const;
+    // The scene point (x, z) at a window point.
+    PlanSpot ToScene(const PlanLayout& layout, double pageX, double pageY) const;
 };
 
 // The view that shows the bounds whole in a window of this size.
