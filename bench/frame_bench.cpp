@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "library/Findings.h"
-#include "windows/PlanWindow.h"
 #include "library/SceneChecks.h"
 #include "platform/GLBinding.h"
 #include "platform/LargeBlocks.h"
@@ -32,6 +31,7 @@
 #include "support/TestSupport.h"
 #include "window/GLBackend.h"
 #include "window/fScene.h"
+#include "windows/PlanWindow.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QPixmap>
 #include <QRegion>
 
-#include "library/SceneChecks.h"
 #include "library/PlanDrawing.h"
-#include "windows/PlanWindow.h"
+#include "library/SceneChecks.h"
 #include "library/SceneLoad.h"
 #include "platform/Paths.h"
 #include "support/LargestScene.h"
+#include "windows/PlanWindow.h"
 
 namespace {
 

@@ -161,8 +161,8 @@ void NameWalls(const TScene& scene, TSceneSources& sources, uint8_t face) {
 
 // A box's faces: the sides 1 to 4 going round it, then the bottom 5 and the top 6. Each face is
 // built from the box's two bounds per axis, so its corners share its plane's coordinate exactly.
-void ReadBox(TScene& scene, TSceneSources& sources, NumberList& numbers,
-             const TMaterial* material, const std::string& key) {
+void ReadBox(TScene& scene, TSceneSources& sources, NumberList& numbers, const TMaterial* material,
+             const std::string& key) {
     const TVertex origin = NextVertex(numbers);
     const double sizeX = numbers.Next();
     const double sizeZ = numbers.Next();
@@ -226,23 +226,26 @@ class MaterialIndex {
 void ReadObject(const Reading& reading, const MaterialIndex& materials, const IniValue& object) {
     TScene& scene = reading.scene;
     TSceneSources& sources = reading.sources;
-    ReadAt([&] { return TValuePlace{sources.file, object.line, std::string(Objects), object.name}; },
-           [&] {
-               // Recorded before its numbers, so that one that fails is named too.
-               const TObjectType type = ObjectTypeOf(object.name);
-               TObjectSource& source = sources.objects.emplace_back(
-                   TObjectSource{object.name, object.line, type, 0, {}, scene.Walls.size(), 0});
-               NumberList numbers = NumberList::Over(object.value);
-               source.materialNumber = RoundHalfEven(numbers.Next());
-               source.material = materials.Find(source.materialNumber);
-               const TMaterial* material =
-                   source.material ? &scene.Materials[*source.material] : nullptr;
-               if (type == TObjectType::Box) {
-                   ReadBox(scene, sources, numbers, material, object.name);
-               } else if (type == TObjectType::Wall) {
-                   ReadSingleWall(scene, sources, numbers, material, object.name);
-               }
-           });
+    ReadAt(
+        [&] {
+            return TValuePlace{sources.file, object.line, std::string(Objects), object.name};
+        },
+        [&] {
+            // Recorded before its numbers, so that one that fails is named too.
+            const TObjectType type = ObjectTypeOf(object.name);
+            TObjectSource& source = sources.objects.emplace_back(
+                TObjectSource{object.name, object.line, type, 0, {}, scene.Walls.size(), 0});
+            NumberList numbers = NumberList::Over(object.value);
+            source.materialNumber = RoundHalfEven(numbers.Next());
+            source.material = materials.Find(source.materialNumber);
+            const TMaterial* material =
+                source.material ? &scene.Materials[*source.material] : nullptr;
+            if (type == TObjectType::Box) {
+                ReadBox(scene, sources, numbers, material, object.name);
+            } else if (type == TObjectType::Wall) {
+                ReadSingleWall(scene, sources, numbers, material, object.name);
+            }
+        });
 }
 
 // Room for every wall the objects can make, so that thousands of walls cost one allocation.

@@ -55,10 +55,10 @@ struct TMaterialSource {
 
 // An "Objekty" key with a value, as the reader read it.
 struct TObjectSource {
-    std::string key;             // as listed
-    int line = 0;                // the line of the key read; 0 for a key cut short by the listing
+    std::string key;  // as listed
+    int line = 0;     // the line of the key read; 0 for a key cut short by the listing
     TObjectType type = TObjectType::Ignored;
-    int64_t materialNumber = 0;  // the material number it names, as walls look it up
+    int64_t materialNumber = 0;           // the material number it names, as walls look it up
     std::optional<std::size_t> material;  // the material it found, in Materials; none when none
     std::size_t firstWall = 0;            // the walls it made, in Walls: from here on
     std::size_t wallCount = 0;

@@ -5,25 +5,25 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QStatusBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <cmath>
 #include <memory>
 #include <sstream>
 
-#include "library/PlanLayout.h"
-#include "library/PlanDrawing.h"
-#include "library/PlanGeometry.h"
-#include "windows/PlanWindow.h"
-#include "library/SceneLoad.h"
 #include "ToolProcess.h"
 #include "ToolRun.h"
 #include "e2e/XWindows.h"
+#include "library/PlanDrawing.h"
+#include "library/PlanGeometry.h"
+#include "library/PlanLayout.h"
+#include "library/SceneLoad.h"
+#include "windows/PlanWindow.h"
 
 namespace {
 
@@ -141,11 +141,11 @@ TEST(PlanView, ZoomKeepsThePointUnderTheCursorAndFitShowsTheBounds) {
 // finding at each point.
 TEST(PlanFindings, OneMarkPerPointForTheFirstFindingThere) {
     const auto finding = [](int line, std::optional<TVertex> at) {
-        return TFinding{Finding::StartStuck{{1, 2, 3}},
-                        {"a.tvk", line, "Globals", "Start"}, at};
+        return TFinding{Finding::StartStuck{{1, 2, 3}}, {"a.tvk", line, "Globals", "Start"}, at};
     };
     const std::vector<TFinding> findings{finding(3, std::nullopt), finding(7, TVertex{1, 0, 2}),
-                                         finding(8, TVertex{1, 5, 2}), finding(0, TVertex{1, 0, 3})};
+                                         finding(8, TVertex{1, 5, 2}),
+                                         finding(0, TVertex{1, 0, 3})};
     const PlanFindings plan = PlanFindingsOf(findings, FindingWording::WithoutFile);
     ASSERT_EQ(plan.all.size(), 3u);
     EXPECT_EQ(plan.all[1].text.toStdString(),
@@ -342,8 +342,7 @@ TEST(PlanWindow, HoverNamesTheWallOrTheFindingUnderThePointer) {
     QWidget& canvas = *plan.centralWidget();
     const auto status = [&] { return plan.statusBar()->findChild<QLabel*>()->text(); };
     const auto hover = [&](double x, double z) {
-        const PlanLayout layout = FitView(SceneBounds(load.scene), canvas.width(),
-                                          canvas.height())
+        const PlanLayout layout = FitView(SceneBounds(load.scene), canvas.width(), canvas.height())
                                       .LayoutFor(canvas.width(), canvas.height());
         const PlanPoint at = layout.frame.ToPage(x, z);
         QTest::mouseMove(&canvas, QPointF(at.x, at.y).toPoint());

@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "library/Findings.h"
-#include "library/SceneChecks.h"
 #include "ToolProcess.h"
 #include "ToolRun.h"
-#include "windows/LiveReload.h"
 #include "e2e/XWindows.h"
+#include "library/Findings.h"
+#include "library/SceneChecks.h"
+#include "windows/LiveReload.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "commands/Commands.h"
+#include "commands/Options.h"
 #include "library/Findings.h"
 #include "library/Json.h"
-#include "commands/Options.h"
 #include "library/SceneLoad.h"
 #include "scene/Walker.h"
 

@@ -8,10 +8,10 @@
 
 #include "commands/Commands.h"
 #include "commands/Options.h"
-#include "library/SceneChecks.h"
 #include "library/NumberText.h"
 #include "library/PlanContent.h"
 #include "library/PlanPage.h"
+#include "library/SceneChecks.h"
 #include "library/SceneLoad.h"
 
 namespace {

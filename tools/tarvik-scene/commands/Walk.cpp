@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "commands/Commands.h"
+#include "commands/Options.h"
 #include "library/Findings.h"
 #include "library/NumberText.h"
-#include "commands/Options.h"
 #include "library/SceneLoad.h"
 #include "window/WalkerInput.h"
 

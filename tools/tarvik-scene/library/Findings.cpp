@@ -58,12 +58,13 @@ std::string FindingText(const TFinding& finding) {
         Overloaded{
             [](const LoadFails& f) { return "load fails: " + f.message; },
             [](const CapitalSection&) {
-                return std::string("the name begins with \"M\": not a material (material "
-                                   "sections begin with a lowercase \"m\")");
+                return std::string(
+                    "the name begins with \"M\": not a material (material "
+                    "sections begin with a lowercase \"m\")");
             },
             [](const SectionAgain& f) {
-                return "the section appears again (first on line " +
-                       std::to_string(f.firstLine) + "): only the keys of the first are read";
+                return "the section appears again (first on line " + std::to_string(f.firstLine) +
+                       "): only the keys of the first are read";
             },
             [](const CutByListing& f) {
                 return ListedText(f.what) + "cut short to " + Quoted(f.cutTo) + " by " +
@@ -81,8 +82,8 @@ std::string FindingText(const TFinding& finding) {
                        std::to_string(f.id) + ") is left out";
             },
             [](const TextureNotRead& f) {
-                return "texture " + Quoted(f.file) + " not read: " + f.caption + ": " +
-                       f.message + Untextured;
+                return "texture " + Quoted(f.file) + " not read: " + f.caption + ": " + f.message +
+                       Untextured;
             },
             [](const TextureGaveNoImage& f) {
                 return "texture " + Quoted(f.file) +
@@ -90,8 +91,8 @@ std::string FindingText(const TFinding& finding) {
                        Untextured;
             },
             [](const MaterialIdTaken& f) {
-                return "material ID " + std::to_string(f.id) + " is taken by [" +
-                       f.firstSection + "] already: walls use that one";
+                return "material ID " + std::to_string(f.id) + " is taken by [" + f.firstSection +
+                       "] already: walls use that one";
             },
             [](const TransparentBeforeOpaque& f) {
                 return "transparent, but listed before the opaque [" + f.opaqueSection +
@@ -123,8 +124,7 @@ std::string FindingText(const TFinding& finding) {
                        "overlap";
             },
             [](const StartInClosedBox& f) {
-                return StartText(f.start) + " lies inside the closed box " +
-                       ObjectName(f.boxKey) +
+                return StartText(f.start) + " lies inside the closed box " + ObjectName(f.boxKey) +
                        ": its sides and top stop the walker, who can never leave it";
             },
             [](const NoFloorUnderStart& f) {
@@ -151,8 +151,7 @@ std::string FindingText(const TFinding& finding) {
 }  // namespace
 
 TSeverity TFinding::Severity() const {
-    return std::holds_alternative<Finding::LoadFails>(kind) ? TSeverity::Error
-                                                            : TSeverity::Warning;
+    return std::holds_alternative<Finding::LoadFails>(kind) ? TSeverity::Error : TSeverity::Warning;
 }
 
 std::size_t CountWarnings(const std::vector<TFinding>& findings) {

@@ -17,8 +17,8 @@
 
 // A wall as a finding names it: its object's key and, for a box's face, the face's name.
 struct TWallName {
-    std::size_t wall = 0;  // in Walls
-    std::string key;       // its object's key
+    std::size_t wall = 0;             // in Walls
+    std::string key;                  // its object's key
     std::optional<std::string> face;  // "k12" for face 2 of box k1
 };
 

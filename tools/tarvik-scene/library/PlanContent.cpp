@@ -26,8 +26,8 @@ PlanFindings PlanFindingsOf(const std::vector<TFinding>& findings, FindingWordin
     for (const TFinding& finding : findings) {
         if (!finding.at) continue;
         const TVertex& at = *finding.at;
-        const std::string text = wording == FindingWording::WithFile ? FindingLine(finding)
-                                                                     : FindingLineInFile(finding);
+        const std::string text =
+            wording == FindingWording::WithFile ? FindingLine(finding) : FindingLineInFile(finding);
         if (places.emplace(at.x, at.z).second) plan.marked.push_back(plan.all.size());
         plan.all.push_back({at, QString::fromStdString(text)});
     }

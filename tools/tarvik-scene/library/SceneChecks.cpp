@@ -30,24 +30,24 @@ class Findings {
     // A name as the file holds it, on its own line.
     template <typename Kind>
     void AddName(Kind kind, std::string_view section, std::string_view key, int line) {
-        findings_.push_back(
-            {std::move(kind), {load_.sources.file, line, std::string(section), std::string(key)},
-             std::nullopt});
+        findings_.push_back({std::move(kind),
+                             {load_.sources.file, line, std::string(section), std::string(key)},
+                             std::nullopt});
     }
     // A value, at the line where the reader finds it.
     template <typename Kind>
     void AddValue(Kind kind, std::string_view section, std::string_view key,
                   std::optional<TVertex> at = std::nullopt) {
-        findings_.push_back({std::move(kind), PlaceOf(load_.ini, load_.sources.file, section, key),
-                             at});
+        findings_.push_back(
+            {std::move(kind), PlaceOf(load_.ini, load_.sources.file, section, key), at});
     }
     // An object, at its key's line as the reader read it.
     template <typename Kind>
     void AddObject(Kind kind, const TObjectSource& object, std::optional<TVertex> at) {
-        TValuePlace place = object.line ? TValuePlace{load_.sources.file, object.line,
-                                                      std::string(Objects), object.key}
-                                        : PlaceOf(load_.ini, load_.sources.file, Objects,
-                                                  object.key);
+        TValuePlace place =
+            object.line
+                ? TValuePlace{load_.sources.file, object.line, std::string(Objects), object.key}
+                : PlaceOf(load_.ini, load_.sources.file, Objects, object.key);
         findings_.push_back({std::move(kind), std::move(place), at});
     }
 
@@ -110,10 +110,10 @@ void CheckNames(const SceneFacts& load, Findings& findings) {
 void CheckTexture(const TMaterialSource& section, const TextureOutcome& outcome,
                   Findings& findings) {
     if (outcome.messageText) {
-        findings.AddValue(Finding::TextureNotRead{section.fileName,
-                                                  outcome.messageCaption.value_or(""),
-                                                  *outcome.messageText},
-                          section.section, Soubor.name);
+        findings.AddValue(
+            Finding::TextureNotRead{section.fileName, outcome.messageCaption.value_or(""),
+                                    *outcome.messageText},
+            section.section, Soubor.name);
     } else if (!outcome.image) {
         const bool known = TextureFormatOf(section.fileName) != TextureFormat::None;
         findings.AddValue(Finding::TextureGaveNoImage{section.fileName, known}, section.section,
@@ -132,7 +132,8 @@ std::set<int64_t> CheckMaterials(const SceneFacts& load, Findings& findings) {
             leftOut.insert(section.id);
             continue;
         }
-        if (const TextureOutcome* outcome = load.textures.Of(load.scene.Materials[*section.material]))
+        if (const TextureOutcome* outcome =
+                load.textures.Of(load.scene.Materials[*section.material]))
             CheckTexture(section, *outcome, findings);
         const auto [first, added] = firstWithId.try_emplace(section.id, section.section);
         if (!added)

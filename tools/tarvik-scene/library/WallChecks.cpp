@@ -310,7 +310,9 @@ std::optional<TEnclosingBox> BoxAroundStart(const TScene& scene, const TSceneSou
             faces[sources.walls[wall].face] = wall;
             found.faces.push_back(wall);
         }
-        const auto stops = [&](int face) { return faces[face] && Stops(scene.Walls[*faces[face]]); };
+        const auto stops = [&](int face) {
+            return faces[face] && Stops(scene.Walls[*faces[face]]);
+        };
         bool closed = true;
         for (int face = SceneSchema::FaceFront; face <= SceneSchema::FaceTop; ++face)
             if (face != SceneSchema::FaceBottom && !stops(face)) closed = false;

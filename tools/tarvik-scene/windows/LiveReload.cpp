@@ -55,4 +55,3 @@ void TLiveReload::Reload() {
     err_.flush();
     if (onChecked) onChecked(load, findings);
 }
-

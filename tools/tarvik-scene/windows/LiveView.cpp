@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <iostream>
 
-#include "library/SceneChecks.h"
 #include "library/PlanGeometry.h"
+#include "library/SceneChecks.h"
 #include "library/SceneLoad.h"
 #include "platform/Errors.h"
 #include "window/GLBackend.h"

@@ -191,8 +191,8 @@ double TPlanWindow::FadeLevel() const {
 
 void TPlanWindow::DrawCache(QPainter& painter) {
     const PlanLayout layout = Layout();
-    Plan plan{*scene_, looks_,     layout, GridStepFor(layout.frame.pixelsPerUnit),
-              findings_,    FadeLevel()};
+    Plan plan{*scene_,   looks_,     layout, GridStepFor(layout.frame.pixelsPerUnit),
+              findings_, FadeLevel()};
     const PlanSpot low = view_.ToScene(layout, 0, 0);
     const PlanSpot high = view_.ToScene(layout, layout.width, layout.height);
     painter.setFont(PlanFont());
