@@ -24,14 +24,14 @@
 #include <vector>
 
 #include "library/Findings.h"
-#include "windows/PlanWindow.h"
-#include "library/SceneLoad.h"
+#include "library/SceneChecks.h"
 #include "platform/GLBinding.h"
 #include "platform/LargeBlocks.h"
 #include "scene/uScena.h"
 #include "support/TestSupport.h"
 #include "window/GLBackend.h"
 #include "window/fScene.h"
+#include "windows/PlanWindow.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ void SceneFrameWithPlanBeside(benchmark::State& state) {
     TPlanWindow plan(shared.path, discarded);
     const auto load =
         std::make_shared<const SceneLoad>(LoadSceneWithoutGL(shared.path, ReaderMessages::Keep));
-    plan.ShowScene(load, CheckScene(*load, shared.path));
+    plan.ShowScene(load->Facts(), CheckScene(load->Facts()));
     plan.resize(1024, 768);
     plan.show();
     QElapsedTimer waited;

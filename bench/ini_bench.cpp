@@ -108,16 +108,6 @@ void BM_Load50MBManyLines(benchmark::State& state) {
 }
 BENCHMARK(BM_Load50MBManyLines)->Unit(benchmark::kMillisecond);
 
-// The path function, which reads the file afresh, as a caller without an IniFile would.
-void BM_ReadKeyNames50MBManyLines(benchmark::State& state) {
-    const std::string text = ManyLines();
-    const TemporaryFile file("tarvik-bench-manylines-path.tvk", text);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadKeyNames(file.path(), "Objekty"));
-    }
-}
-BENCHMARK(BM_ReadKeyNames50MBManyLines)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -9,12 +9,12 @@
 #include <QPixmap>
 #include <QRegion>
 
-#include "library/Findings.h"
 #include "library/PlanDrawing.h"
-#include "windows/PlanWindow.h"
+#include "library/SceneChecks.h"
 #include "library/SceneLoad.h"
 #include "platform/Paths.h"
 #include "support/LargestScene.h"
+#include "windows/PlanWindow.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ constexpr int Width = 1024, Height = 768;
 struct LargestPlan {
     ScopedTempDir dir;
     SceneLoad load;
-    SceneFindings findings;
+    std::vector<TFinding> findings;
     LargestPlan() {
         SetExecutableFolder(dir.folder());
         const std::string path = dir.Write("largest.tvk", LargestScene(dir));
         load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
-        findings = CheckScene(load, path);
+        findings = CheckScene(load.Facts());
     }
 };
 
@@ -53,8 +53,8 @@ void DrawWholePlan(QPainter& painter, const LargestPlan& largest, const Material
 
 void BM_WholePlan(benchmark::State& state) {
     const LargestPlan& largest = Largest();
-    const MaterialLooks looks = MaterialLooksOf(largest.load);
-    const PlanFindings marks = PlanFindingsOf(largest.findings, "");
+    const MaterialLooks looks = MaterialLooksOf(largest.load.Facts());
+    const PlanFindings marks = PlanFindingsOf(largest.findings, FindingWording::WithFile);
     QPixmap page(Width, Height);
     for (auto _ : state) {
         QPainter painter(&page);
@@ -69,7 +69,7 @@ BENCHMARK(BM_WholePlan)->Unit(benchmark::kMillisecond)->MinTime(2);
 // The same plan without check's marks: what the walls and floors cost alone.
 void BM_WholePlanWithoutFindings(benchmark::State& state) {
     const LargestPlan& largest = Largest();
-    const MaterialLooks looks = MaterialLooksOf(largest.load);
+    const MaterialLooks looks = MaterialLooksOf(largest.load.Facts());
     QPixmap page(Width, Height);
     for (auto _ : state) {
         QPainter painter(&page);
@@ -85,8 +85,8 @@ void BM_WalkerRepaint(benchmark::State& state) {
     QPixmap cache(Width, Height);
     {
         QPainter painter(&cache);
-        DrawWholePlan(painter, largest, MaterialLooksOf(largest.load),
-                      PlanFindingsOf(largest.findings, ""));
+        DrawWholePlan(painter, largest, MaterialLooksOf(largest.load.Facts()),
+                      PlanFindingsOf(largest.findings, FindingWording::WithFile));
     }
     QPixmap window(Width, Height);
     const QPointF feet(Width / 2.0, Height / 2.0);

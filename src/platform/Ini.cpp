@@ -427,32 +427,6 @@ std::optional<int> IniFile::KeyLine(std::string_view section, std::string_view k
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reads by path: each call reads the file afresh, as the file may change between calls.
-
-std::string ReadProfileString(const std::string& path, std::string_view section,
-                              std::string_view key, std::string_view def) {
-    return IniFile::Load(path).ReadString(section, key, def);
-}
-
-int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
-                       int32_t def) {
-    return IniFile::Load(path).ReadInt(section, key, def);
-}
-
-bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,
-                     bool def) {
-    return IniFile::Load(path).ReadBool(section, key, def);
-}
-
-std::vector<std::string> ReadSectionNames(const std::string& path) {
-    return IniFile::Load(path).SectionNames();
-}
-
-std::vector<std::string> ReadKeyNames(const std::string& path, std::string_view section) {
-    return IniFile::Load(path).KeyNames(section);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Writes
 
 std::string WithProfileString(std::string_view text, std::string_view section, std::string_view key,

@@ -6,11 +6,12 @@
 // String values are cut to 2047 characters, and name listings hold what fits into 16384 bytes
 // (one zero byte after every name and one at the end), the last name cut short.
 //
-// IniFile parses a file once and answers lookups from memory, so a reader that asks for
-// thousands of keys reads the file once. It also tells where names stand (1-based line
-// numbers) and lists them without the listing limit, for a checker that reports what the
-// limit hides. The free functions work on a path, with no file kept
-// open between calls, as Setup.ini is read and written. Writes replace the file atomically.
+// Every file is read through IniFile: Load reads it once and the lookups answer from memory,
+// so a reader that asks for thousands of keys reads the file once (the scene reader loads a
+// scene file once; the settings read Setup.ini once, key by key from that copy). IniFile also
+// tells where names stand (1-based line numbers) and lists them without the listing limit,
+// for a checker that reports what the limit hides. Writes go by path, one key at a time: each
+// reads the file afresh, so it keeps whatever else is there, and replaces it atomically.
 #pragma once
 
 #include <cstdint>
@@ -81,15 +82,6 @@ class IniFile {
     struct Data;
     std::unique_ptr<Data> data_;
 };
-
-std::string ReadProfileString(const std::string& path, std::string_view section,
-                              std::string_view key, std::string_view def);
-int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
-                       int32_t def);
-bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,
-                     bool def);
-std::vector<std::string> ReadSectionNames(const std::string& path);
-std::vector<std::string> ReadKeyNames(const std::string& path, std::string_view section);
 
 // Replaces the key's value where it stands, or adds the key at the end of its section, or adds
 // the section at the end of the file, or creates the file; every other line stays as it was.

@@ -49,10 +49,7 @@ struct Reading {
 };
 
 TValuePlace PlaceOf(const Reading& reading, std::string_view section, std::string_view key) {
-    const IniFile& ini = reading.ini;
-    std::optional<int> line = ini.KeyLine(section, key);
-    if (!line) line = ini.SectionLine(section);
-    return {reading.sources.file, line.value_or(0), std::string(section), std::string(key)};
+    return ::PlaceOf(reading.ini, reading.sources.file, section, key);
 }
 
 // Runs read; a malformed number in it fails the load at the place that whereFailed names.
@@ -68,41 +65,40 @@ auto ReadAt(Where whereFailed, Read read) {
 // ---------------------------------------------------------------------------------------------
 // Globals.
 
-// The numbers of one parameter, as many as the format gives it (at most three).
-std::array<double, 3> ReadNumbers(const Reading& reading, const TSchemaKey& key) {
-    return ReadAt([&] { return PlaceOf(reading, Globals, key.name); },
-                  [&] {
-                      NumberList numbers =
-                          NumberList::Over(reading.ini.ReadValue(Globals, key.name, key.def));
-                      std::array<double, 3> values{};
-                      for (int i = 0; i < key.numbers; ++i) values[std::size_t(i)] = numbers.Next();
-                      return values;
-                  });
-}
-
-double ReadNumber(const Reading& reading, const TSchemaKey& key) {
-    return ReadNumbers(reading, key)[0];
+// The numbers of one parameter, as many as the format gives it, each stored as soon as it is
+// converted: a malformed later number leaves the earlier ones in the model.
+template <std::size_t Count>
+void ReadNumbers(const Reading& reading, const TSchemaKey& key,
+                 const std::array<double*, Count>& into) {
+    static_assert(Count > 0);
+    ReadAt([&] { return PlaceOf(reading, Globals, key.name); },
+           [&] {
+               NumberList numbers =
+                   NumberList::Over(reading.ini.ReadValue(Globals, key.name, key.def));
+               for (int i = 0; i < key.numbers && std::size_t(i) < Count; ++i)
+                   *into[std::size_t(i)] = numbers.Next();
+           });
 }
 
 // Sets the scene parameters, every one again.
 void ReadGlobals(const Reading& reading) {
     TScene& scene = reading.scene;
-    scene.SceneScale = ReadNumber(reading, Meritko);
-    scene.StandHeight = ReadNumber(reading, Vyska);
-    scene.CrouchHeight = ReadNumber(reading, Skrceni);
-
-    const auto start = ReadNumbers(reading, Start);
-    scene.StartPos = {start[0], start[1], start[2]};
-
-    const auto angles = ReadNumbers(reading, Natoceni);
-    scene.StartPitch = angles[0];
-    scene.StartYaw = angles[1];
-
-    scene.JumpSpeed = ReadNumber(reading, Vyskok);
+    ReadNumbers<1>(reading, Meritko, {&scene.SceneScale});
+    ReadNumbers<1>(reading, Vyska, {&scene.StandHeight});
+    ReadNumbers<1>(reading, Skrceni, {&scene.CrouchHeight});
+    TVertex& start = scene.StartPos;
+    ReadNumbers<3>(reading, Start, {&start.x, &start.y, &start.z});
+    ReadNumbers<2>(reading, Natoceni, {&scene.StartPitch, &scene.StartYaw});
+    ReadNumbers<1>(reading, Vyskok, {&scene.JumpSpeed});
 }
 
 // ---------------------------------------------------------------------------------------------
 // Materials.
+
+// The default of an integer or flag key: its schema text read as an INI integer.
+int32_t IntegerDefault(const TSchemaKey& key) {
+    return ParseProfileInt(key.def).value_or(0);
+}
 
 // Both tilings come from one joined text, so "SirkaNa1" may hold both of them; a malformed
 // number belongs to the key whose text holds it.
@@ -126,9 +122,9 @@ void ReadMaterial(const Reading& reading, const std::string& section,
                   const TextureLoader& loadTexture) {
     const IniFile& ini = reading.ini;
     const auto [tilesPerUnitW, tilesPerUnitH] = ReadTilings(reading, section);
-    const bool passable = ini.ReadBool(section, Pruchozi.name, false);
-    const bool transparent = ini.ReadBool(section, Pruhledny.name, false);
-    const int32_t id = ini.ReadInt(section, ID.name, 0);
+    const bool passable = ini.ReadBool(section, Pruchozi.name, IntegerDefault(Pruchozi) != 0);
+    const bool transparent = ini.ReadBool(section, Pruhledny.name, IntegerDefault(Pruhledny) != 0);
+    const int32_t id = ini.ReadInt(section, ID.name, IntegerDefault(ID));
     std::string fileName =
         TextureFilePath(textureFolder, ini.ReadValue(section, Soubor.name, Soubor.def));
 
@@ -153,9 +149,19 @@ TVertex NextVertex(NumberList& numbers) {
     return v;
 }
 
+// Every wall made since the last object's names that object, the last one read, as the given
+// face. A wall left out for want of memory has no entry.
+void NameWalls(const TScene& scene, TSceneSources& sources, uint8_t face) {
+    TObjectSource& object = sources.objects.back();
+    while (sources.walls.size() < scene.Walls.size()) {
+        sources.walls.push_back({uint32_t(sources.objects.size() - 1), face});
+        ++object.wallCount;
+    }
+}
+
 // A box's faces: the sides 1 to 4 going round it, then the bottom 5 and the top 6. Each face is
 // built from the box's two bounds per axis, so its corners share its plane's coordinate exactly.
-void ReadBox(TScene& scene, NumberList& numbers, const TMaterial* material,
+void ReadBox(TScene& scene, TSceneSources& sources, NumberList& numbers, const TMaterial* material,
              const std::string& key) {
     const TVertex origin = NextVertex(numbers);
     const double sizeX = numbers.Next();
@@ -180,35 +186,39 @@ void ReadBox(TScene& scene, NumberList& numbers, const TMaterial* material,
         // Only a flag of exactly 1 makes the face; a missing flag reads as 0.
         if (numbers.Next() != 1.0) continue;
         const auto& c = faces[face];
+        const std::size_t before = scene.Walls.size();
         AddWall(scene, c[0], c[1], c[2], c[3], material, faceName);
+        if (scene.Walls.size() > before) NameWalls(scene, sources, uint8_t(FaceFront + face));
     }
 }
 
-void ReadSingleWall(TScene& scene, NumberList& numbers, const TMaterial* material,
-                    const std::string& key) {
+void ReadSingleWall(TScene& scene, TSceneSources& sources, NumberList& numbers,
+                    const TMaterial* material, const std::string& key) {
     const TVertex p1 = NextVertex(numbers);
     const TVertex p2 = NextVertex(numbers);
     const TVertex p3 = NextVertex(numbers);
     const TVertex p4 = NextVertex(numbers);
     AddWall(scene, p1, p2, p3, p4, material, key);
+    NameWalls(scene, sources, 0);
 }
 
-// FindMaterial's answers for the IDs the materials have: the first material of each ID. The
-// materials are all read before the first object, so one index serves every wall; a scene of
-// thousands of boxes would otherwise walk the material list once per box.
+// FindMaterial's answers for the IDs the materials have: the first material of each ID, by its
+// place in Materials. The materials are all read before the first object, so one index serves
+// every wall; a scene of thousands of boxes would otherwise walk the material list once per box.
 class MaterialIndex {
   public:
     explicit MaterialIndex(const TScene& scene) {
-        for (const TMaterial& material : scene.Materials)
-            first_.try_emplace(material.ID, &material);
+        for (std::size_t i = 0; i < scene.Materials.size(); ++i)
+            first_.try_emplace(scene.Materials[i].ID, i);
     }
-    const TMaterial* Find(int64_t id) const {
+    std::optional<std::size_t> Find(int64_t id) const {
         const auto found = first_.find(id);
-        return found == first_.end() ? nullptr : found->second;
+        if (found == first_.end()) return std::nullopt;
+        return found->second;
     }
 
   private:
-    std::unordered_map<int64_t, const TMaterial*> first_;
+    std::unordered_map<int64_t, std::size_t> first_;
 };
 
 // The kind is the key's first character as written: "k" a box, "o" one wall; any other key is
@@ -216,33 +226,26 @@ class MaterialIndex {
 void ReadObject(const Reading& reading, const MaterialIndex& materials, const IniValue& object) {
     TScene& scene = reading.scene;
     TSceneSources& sources = reading.sources;
-    // Every wall made names its object, those of an object that fails part way included. A
-    // wall left out for want of memory has no entry.
-    const auto nameWalls = [&] {
-        if (sources.objects.empty()) return;
-        sources.wallObjects.resize(scene.Walls.size(), uint32_t(sources.objects.size() - 1));
-    };
-    try {
-        ReadAt(
-            [&] {
-                return TValuePlace{sources.file, object.line, std::string(Objects), object.name};
-            },
-            [&] {
-                NumberList numbers = NumberList::Over(object.value);
-                const int64_t materialNumber = RoundHalfEven(numbers.Next());
-                const TMaterial* material = materials.Find(materialNumber);
-                sources.objects.push_back({object.name, object.line, materialNumber});
-                if (object.name.starts_with(Box.prefix)) {
-                    ReadBox(scene, numbers, material, object.name);
-                } else if (object.name.starts_with(Wall.prefix)) {
-                    ReadSingleWall(scene, numbers, material, object.name);
-                }
-            });
-    } catch (const SceneLoadError&) {
-        nameWalls();
-        throw;
-    }
-    nameWalls();
+    ReadAt(
+        [&] {
+            return TValuePlace{sources.file, object.line, std::string(Objects), object.name};
+        },
+        [&] {
+            // Recorded before its numbers, so that one that fails is named too.
+            const TObjectType type = ObjectTypeOf(object.name);
+            TObjectSource& source = sources.objects.emplace_back(
+                TObjectSource{object.name, object.line, type, 0, {}, scene.Walls.size(), 0});
+            NumberList numbers = NumberList::Over(object.value);
+            source.materialNumber = RoundHalfEven(numbers.Next());
+            source.material = materials.Find(source.materialNumber);
+            const TMaterial* material =
+                source.material ? &scene.Materials[*source.material] : nullptr;
+            if (type == TObjectType::Box) {
+                ReadBox(scene, sources, numbers, material, object.name);
+            } else if (type == TObjectType::Wall) {
+                ReadSingleWall(scene, sources, numbers, material, object.name);
+            }
+        });
 }
 
 // Room for every wall the objects can make, so that thousands of walls cost one allocation.
@@ -255,6 +258,13 @@ std::size_t MostWalls(const std::vector<IniValue>& objects) {
 }
 
 }  // namespace
+
+TValuePlace PlaceOf(const IniFile& ini, std::string_view file, std::string_view section,
+                    std::string_view key) {
+    std::optional<int> line = ini.KeyLine(section, key);
+    if (!line) line = ini.SectionLine(section);
+    return {std::string(file), line.value_or(0), std::string(section), std::string(key)};
+}
 
 std::vector<std::string> TSceneSources::Files() const {
     std::vector<std::string> files{file};
@@ -297,7 +307,7 @@ void ReadScene(TScene& scene, TSceneSources& sources, const IniFile& ini, std::s
     const std::vector<IniValue> objects = ini.ListedValues(Objects);
     const std::size_t mostWalls = MostWalls(objects);
     scene.Walls.reserve(mostWalls);
-    sources.wallObjects.reserve(mostWalls);
+    sources.walls.reserve(mostWalls);
     for (const IniValue& object : objects) {
         if (!object.value.empty()) ReadObject(reading, materials, object);
     }

@@ -7,7 +7,8 @@
 // read up to that point.
 //
 // Besides the model, the reader tells where everything came from (TSceneSources): each
-// material's section and the texture file it built, each wall's key and line. It is the only
+// material's section and the texture file it built, each object's key, line, material and
+// walls, and each wall's object and box face. It is the only
 // code that turns scene text into values; tools ask it rather than read the file again.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "scene/SceneSchema.h"
 #include "uScena.h"
 
 class IniFile;
@@ -53,9 +55,19 @@ struct TMaterialSource {
 
 // An "Objekty" key with a value, as the reader read it.
 struct TObjectSource {
-    std::string key;             // as listed
-    int line = 0;                // the line of the key read
-    int64_t materialNumber = 0;  // the material number it names, as walls look it up
+    std::string key;  // as listed
+    int line = 0;     // the line of the key read; 0 for a key cut short by the listing
+    TObjectType type = TObjectType::Ignored;
+    int64_t materialNumber = 0;           // the material number it names, as walls look it up
+    std::optional<std::size_t> material;  // the material it found, in Materials; none when none
+    std::size_t firstWall = 0;            // the walls it made, in Walls: from here on
+    std::size_t wallCount = 0;
+};
+
+// A wall as the reader made it: its object, and which of a box's faces it is.
+struct TWallSource {
+    uint32_t object = 0;  // its entry in objects
+    uint8_t face = 0;     // TBoxFace of a box's face; 0 for a single wall
 };
 
 // Where the model's records came from, beside the model so that its records stay as they are.
@@ -65,10 +77,10 @@ struct TSceneSources {
     std::vector<TMaterialSource> materials;     // every material section, in the order read
     std::vector<TObjectSource> objects;         // every object with a value, in the order read
     std::vector<std::size_t> materialSections;  // for each material, its entry in materials
-    std::vector<uint32_t> wallObjects;          // for each wall, its entry in objects
+    std::vector<TWallSource> walls;             // for each wall, where it came from
 
     // The object a wall was made of: a box's faces all name the box.
-    const TObjectSource& ObjectOf(std::size_t wall) const { return objects[wallObjects[wall]]; }
+    const TObjectSource& ObjectOf(std::size_t wall) const { return objects[walls[wall].object]; }
     // The section a material was read from.
     const TMaterialSource& SectionOf(std::size_t material) const {
         return materials[materialSections[material]];
@@ -76,6 +88,10 @@ struct TSceneSources {
     // The scene file and every material's texture file, those that do not exist included.
     std::vector<std::string> Files() const;
 };
+
+// Where a value stands in the file: the key's line, else its section's, else 0.
+TValuePlace PlaceOf(const IniFile& ini, std::string_view file, std::string_view section,
+                    std::string_view key);
 
 // Empties the model and reads the file into it; textures are made through loadTexture.
 // Returns where the records came from; throws SceneLoadError for a malformed number.

@@ -26,9 +26,21 @@ bool IsMaterialSection(std::string_view section) {
     return section.starts_with(SceneSchema::MaterialPrefix);
 }
 
+TObjectType ObjectTypeOf(std::string_view key) {
+    if (key.starts_with(SceneSchema::Box.prefix)) return TObjectType::Box;
+    if (key.starts_with(SceneSchema::Wall.prefix)) return TObjectType::Wall;
+    return TObjectType::Ignored;
+}
+
 int MostObjectWalls(std::string_view key) {
-    if (key.starts_with(SceneSchema::Box.prefix)) return SceneSchema::FaceCount;
-    if (key.starts_with(SceneSchema::Wall.prefix)) return 1;
+    switch (ObjectTypeOf(key)) {
+        case TObjectType::Box:
+            return SceneSchema::FaceCount;
+        case TObjectType::Wall:
+            return 1;
+        case TObjectType::Ignored:
+            break;
+    }
     return 0;
 }
 

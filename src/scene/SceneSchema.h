@@ -6,24 +6,19 @@
 // rule. Units: numbers are counts of blank-separated numbers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 class IniFile;
 
-// How a value is read.
-enum class TValueKind {
-    Numbers,  // blank-separated decimals, read with NumberList
-    Integer,  // an INI integer; anything else gives the default
-    Flag,     // an INI integer, 0 false and any other true; anything else false
-    Text,     // the value as written
-};
-
+// A key and the text a missing key reads as. Numbers are blank-separated decimals read with
+// NumberList; the integers and flags ("ID", "Pruchozi", "Pruhledny") are INI integers, whose
+// default is its text read as one.
 struct TSchemaKey {
     std::string_view name;
-    std::string_view def;  // the value a missing key reads as
-    TValueKind kind;
-    int numbers;  // how many numbers the reader takes of it (Numbers only)
+    std::string_view def;
+    int numbers;  // how many numbers the reader takes of its value; 0 for an integer or text
 };
 
 namespace SceneSchema {
@@ -35,22 +30,22 @@ inline constexpr char MaterialPrefix = 'm';
 
 // "Globals", in the order the reader reads them. "TexturyDir" defaults to the executable's
 // folder, which no constant can hold: see TextureFolder.
-inline constexpr TSchemaKey Meritko{"Meritko", "1", TValueKind::Numbers, 1};
-inline constexpr TSchemaKey Vyska{"Vyska", "0.9", TValueKind::Numbers, 1};
-inline constexpr TSchemaKey Skrceni{"Skrceni", "0.3", TValueKind::Numbers, 1};
-inline constexpr TSchemaKey Start{"Start", "0 0 0", TValueKind::Numbers, 3};
-inline constexpr TSchemaKey Natoceni{"Natoceni", "0 0", TValueKind::Numbers, 2};
-inline constexpr TSchemaKey Vyskok{"Vyskok", "0.01", TValueKind::Numbers, 1};
-inline constexpr TSchemaKey TexturyDir{"TexturyDir", "", TValueKind::Text, 0};
+inline constexpr TSchemaKey Meritko{"Meritko", "1", 1};
+inline constexpr TSchemaKey Vyska{"Vyska", "0.9", 1};
+inline constexpr TSchemaKey Skrceni{"Skrceni", "0.3", 1};
+inline constexpr TSchemaKey Start{"Start", "0 0 0", 3};
+inline constexpr TSchemaKey Natoceni{"Natoceni", "0 0", 2};
+inline constexpr TSchemaKey Vyskok{"Vyskok", "0.01", 1};
+inline constexpr TSchemaKey TexturyDir{"TexturyDir", "", 0};
 
 // A material section's keys, in the order the reader reads them. The two tilings are taken
 // from one text, "SirkaNa1" and "VyskaNa1" joined by a blank (TilingText): two numbers in all.
-inline constexpr TSchemaKey SirkaNa1{"SirkaNa1", "1", TValueKind::Numbers, 2};
-inline constexpr TSchemaKey VyskaNa1{"VyskaNa1", "1", TValueKind::Numbers, 2};
-inline constexpr TSchemaKey Pruchozi{"Pruchozi", "0", TValueKind::Flag, 0};
-inline constexpr TSchemaKey Pruhledny{"Pruhledny", "0", TValueKind::Flag, 0};
-inline constexpr TSchemaKey ID{"ID", "0", TValueKind::Integer, 0};
-inline constexpr TSchemaKey Soubor{"Soubor", "x", TValueKind::Text, 0};
+inline constexpr TSchemaKey SirkaNa1{"SirkaNa1", "1", 2};
+inline constexpr TSchemaKey VyskaNa1{"VyskaNa1", "1", 2};
+inline constexpr TSchemaKey Pruchozi{"Pruchozi", "0", 0};
+inline constexpr TSchemaKey Pruhledny{"Pruhledny", "0", 0};
+inline constexpr TSchemaKey ID{"ID", "0", 0};
+inline constexpr TSchemaKey Soubor{"Soubor", "x", 0};
 
 // The kinds of "Objekty" keys, told by the key's first character as written; any other key
 // has only its material number read, then it is ignored.
@@ -61,13 +56,23 @@ struct TObjectKind {
 inline constexpr TObjectKind Box{'k'};
 // One wall: material, four corners of x y z each.
 inline constexpr TObjectKind Wall{'o'};
-// Box faces are named by their key followed by the face's digit, 1 to FaceCount.
-inline constexpr int FaceCount = 6;
+// A box's faces in the order of their flags: the sides going round it, then the bottom and the
+// top. Each is named by the box's key followed by its digit, 1 to FaceCount.
+enum TBoxFace : uint8_t { FaceFront = 1, FaceRight, FaceBack, FaceLeft, FaceBottom, FaceTop };
+inline constexpr int FaceCount = FaceTop;
 
 // Where "%e%" stands for the executable's folder (no trailing separator), case-sensitive.
 inline constexpr std::string_view FolderMacro = "%e%";
 
 }  // namespace SceneSchema
+
+// What an "Objekty" key makes, told by its first character as written.
+enum class TObjectType : uint8_t {
+    Box,
+    Wall,
+    Ignored,  // any other key: its material number is read, then nothing is made
+};
+TObjectType ObjectTypeOf(std::string_view key);
 
 // True when the section, as written, names a material.
 bool IsMaterialSection(std::string_view section);

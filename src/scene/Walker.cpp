@@ -197,3 +197,7 @@ void UpdateMotion(TWalker& walker, const TScene& scene, double keySpeed) {
         walker.VSpeed = 0;
     }
 }
+
+bool FloorCovers(const TZed& floor, double x, double z) {
+    return InExtent<&TVertex::z, &TVertex::x>(TVertex{x, floor.P1.y, z}, floor);
+}

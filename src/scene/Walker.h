@@ -68,6 +68,11 @@ void UpdateMotion(TWalker& walker, const TScene& scene, double keySpeed);
 bool ResolveCollision(const TScene& scene, double eyeHeight, const TVertex& oldFeet,
                       TVertex& newFeet);
 
+// Whether a floor or ceiling (a wall in PlaneY) lies over or under the point (x, z) as the
+// walker's collision takes it: within the rectangle its corners P1 to P3 span, edges included.
+// The one answer to "does this floor cover that point", for the tools too.
+bool FloorCovers(const TZed& floor, double x, double z);
+
 // Whether the movement from -> to comes within 0.1 of the wall's plane or crosses it while
 // point lies within the wall's rectangle.
 bool WallHitX(const TVertex& point, const TVertex& from, const TVertex& to, const TZed& wall);

@@ -28,12 +28,11 @@ void VisitSetting(const TSettingKey& row, Settings& settings, IntAction intActio
 
 }  // namespace
 
-const TSettingKey& SettingKeyOf(int TUserSettings::*member) {
+const TSettingKey& SettingKeyOf(TSettingMember member) {
     for (const TSettingKey& row : SettingKeys) {
-        const auto* held = std::get_if<int TUserSettings::*>(&row.member);
-        if (held && *held == member) return row;
+        if (row.member == member) return row;
     }
-    throw std::logic_error("a number setting without a row in SettingKeys");
+    throw std::logic_error("a setting without a row in SettingKeys");
 }
 
 std::string SettingsFileName() {

@@ -24,12 +24,15 @@ struct TUserSettings {
     bool operator==(const TUserSettings&) const = default;
 };
 
+// A number or a flag of TUserSettings.
+using TSettingMember = std::variant<int TUserSettings::*, bool TUserSettings::*>;
+
 // One setting's place in Setup.ini. A number read from the file is brought into
 // [minimum, maximum], as the control that shows it would do; a flag is 0 or 1.
 struct TSettingKey {
     const char* section;
     const char* key;
-    std::variant<int TUserSettings::*, bool TUserSettings::*> member;
+    TSettingMember member;
     int minimum = 0;
     int maximum = 1;
 };
@@ -46,8 +49,8 @@ inline constexpr TSettingKey SettingKeys[] = {
     {"Ostatni", "ShowPos", &TUserSettings::showPosition},
 };
 
-// The table's row of a number setting: its range for the control that shows it.
-const TSettingKey& SettingKeyOf(int TUserSettings::*member);
+// The table's row of a setting: its range for the control, or the option, that sets it.
+const TSettingKey& SettingKeyOf(TSettingMember member);
 
 // The settings file's full name (SettingsFolder() + "Setup.ini"), formed anew for every read
 // and write.

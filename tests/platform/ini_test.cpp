@@ -67,26 +67,35 @@ TEST(IniRead, CutsLongValuesTo2047Characters) {
     EXPECT_EQ(file.ReadString("S", "quoted", ""), value.substr(0, 2047));
 }
 
-TEST(IniRead, MissingFileAndFolderGiveDefaults) {
+// A file that cannot be read is an empty one: every lookup gives its default.
+TEST(IniRead, MissingFileAndFolderLoadEmpty) {
     ScopedTempDir dir;
-    EXPECT_EQ(ReadProfileString(dir.folder() + "none.ini", "S", "k", "d"), "d");
-    EXPECT_EQ(ReadProfileInt(dir.folder() + "none.ini", "S", "k", 7), 7);
-    EXPECT_EQ(ReadProfileString(dir.folder(), "S", "k", "d"), "d");  // a folder
-    EXPECT_TRUE(ReadSectionNames(dir.folder() + "none.ini").empty());
+    dir.Write("sub/a.ini", "[S]\nk=1\n");
+    for (const std::string& path : {dir.folder() + "none.ini", dir.folder() + "sub"}) {
+        SCOPED_TRACE(path);
+        const IniFile file = IniFile::Load(path);
+        EXPECT_EQ(file.ReadString("S", "k", "d"), "d");
+        EXPECT_EQ(file.ReadInt("S", "k", 7), 7);
+        EXPECT_TRUE(file.ReadBool("S", "k", true));
+        EXPECT_TRUE(file.SectionNames().empty());
+        EXPECT_TRUE(file.KeyNames("S").empty());
+    }
 }
 
-TEST(IniRead, PathFunctionsReadTheFileEveryTime) {
+// A loaded file answers from its copy; a load after a write sees the write.
+TEST(IniRead, LoadAfterAWriteReadsTheNewText) {
     ScopedTempDir dir;
     const std::string path = dir.Write("a.ini", "[S]\nk=1\n");
-    EXPECT_EQ(ReadProfileInt(path, "S", "k", 0), 1);
-    dir.Write("a.ini", "[S]\nk=2\n");
-    EXPECT_EQ(ReadProfileInt(path, "S", "k", 0), 2);
+    const IniFile before = IniFile::Load(path);
+    WriteProfileInt(path, "S", "k", 2);
+    EXPECT_EQ(before.ReadInt("S", "k", 0), 1);
+    EXPECT_EQ(IniFile::Load(path).ReadInt("S", "k", 0), 2);
 }
 
 TEST(IniRead, BackslashesInThePathAreFolderSeparators) {
     ScopedTempDir dir;
     dir.Write("sub/a.ini", "[S]\nk=v\n");
-    EXPECT_EQ(ReadProfileString(dir.path().string() + "\\sub\\a.ini", "S", "k", ""), "v");
+    EXPECT_EQ(IniFile::Load(dir.path().string() + "\\sub\\a.ini").ReadString("S", "k", ""), "v");
 }
 
 TEST(IniRead, BinaryTextReadsWithoutHarm) {
@@ -325,7 +334,7 @@ TEST(IniWrite, CreatesSetupFileInOrder) {
     EXPECT_EQ(ReadWholeFile(path),
               "[Mys]\nCitX=4\nCitY=2\nInvX=0\nInvY=1\n[Klavesnice]\nCit=10\n"
               "[Grafika]\nSirka=640\nVyska=480\n[Ostatni]\nShowPos=1\n");
-    EXPECT_EQ(ReadProfileInt(path, "grafika", "SIRKA", 0), 640);
+    EXPECT_EQ(IniFile::Load(path).ReadInt("grafika", "SIRKA", 0), 640);
 }
 
 TEST(IniWrite, IntegersInPlainDecimal) {

@@ -514,20 +514,36 @@ TEST_F(SceneReaderTest, RecordsWhereEachRecordCameFrom) {
                                                          folder + "none.bmp", folder + "b.bmp"}));
 
     ASSERT_EQ(sources.objects.size(), 3u);
+    // What the reader resolved: the kind, the material found (none for a left-out one), and
+    // the walls made.
     const struct {
         const char* key;
         int line;
+        TObjectType type;
         int64_t material;
-    } objects[] = {{"o1", 13, 3}, {"xz", 14, 1}, {"k2", 15, 2}};
+        std::optional<std::size_t> found;
+        std::size_t firstWall, walls;
+    } objects[] = {{"o1", 13, TObjectType::Wall, 3, 1, 0, 1},
+                   {"xz", 14, TObjectType::Ignored, 1, 0, 1, 0},
+                   {"k2", 15, TObjectType::Box, 2, std::nullopt, 1, 3}};
     for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(objects[i].key);
         EXPECT_EQ(sources.objects[i].key, objects[i].key);
-        EXPECT_EQ(sources.objects[i].line, objects[i].line) << objects[i].key;
-        EXPECT_EQ(sources.objects[i].materialNumber, objects[i].material) << objects[i].key;
+        EXPECT_EQ(sources.objects[i].line, objects[i].line);
+        EXPECT_EQ(sources.objects[i].type, objects[i].type);
+        EXPECT_EQ(sources.objects[i].materialNumber, objects[i].material);
+        EXPECT_EQ(sources.objects[i].material, objects[i].found);
+        EXPECT_EQ(sources.objects[i].firstWall, objects[i].firstWall);
+        EXPECT_EQ(sources.objects[i].wallCount, objects[i].walls);
     }
     ASSERT_EQ(WallNames(), (std::vector<std::string>{"o1", "k21", "k23", "k26"}));
     const std::vector<std::string> owners{"o1", "k2", "k2", "k2"};
-    for (std::size_t wall = 0; wall < owners.size(); ++wall)
+    const std::vector<int> faces{0, SceneSchema::FaceFront, SceneSchema::FaceBack,
+                                 SceneSchema::FaceTop};
+    for (std::size_t wall = 0; wall < owners.size(); ++wall) {
         EXPECT_EQ(sources.ObjectOf(wall).key, owners[wall]) << WallNames()[wall];
+        EXPECT_EQ(sources.walls[wall].face, faces[wall]) << WallNames()[wall];
+    }
 }
 
 // A box that fails after some of its faces: what was read stays in the sources too, each wall
@@ -539,16 +555,36 @@ TEST_F(SceneReaderTest, FailedLoadKeepsTheSourcesOfWhatWasRead) {
     TSceneSources partial;
     EXPECT_THROW(ReadScene(scene, partial, ini, dir.folder() + "s.tvk", loader), SceneLoadError);
     ASSERT_EQ(WallNames(), (std::vector<std::string>{"o1", "k21", "k22"}));
-    ASSERT_EQ(partial.wallObjects.size(), 3u);
+    ASSERT_EQ(partial.walls.size(), 3u);
     EXPECT_EQ(partial.ObjectOf(0).key, "o1");
     EXPECT_EQ(partial.ObjectOf(2).key, "k2");
     EXPECT_EQ(partial.ObjectOf(2).line, 3);
 }
 
-TEST_F(SceneReaderTest, FailedParameterLeavesEarlierParametersSet) {
-    EXPECT_EQ(Load("[Globals]\nMeritko=3\nVyska=1.5\nSkrceni=x"), ConversionMessage("x"));
-    EXPECT_EQ(scene.SceneScale, 3);
-    EXPECT_EQ(scene.StandHeight, 1.5);
+// Each number is stored as soon as it is converted: a malformed one leaves what was read
+// before it, earlier numbers of the same value included.
+TEST_F(SceneReaderTest, FailedParameterLeavesWhatWasReadBeforeIt) {
+    const struct {
+        const char* text;
+        const char* token;
+        double scale, stand;
+        TVertex start;
+        double pitch;
+    } cases[] = {
+        {"[Globals]\nMeritko=3\nVyska=1.5\nSkrceni=x", "x", 3, 1.5, {0, 0, 0}, 0},
+        {"[Globals]\nStart=-2.45 0.15 .e1", ".e1", 1, 0.9, {-2.45, 0.15, 0}, 0},
+        {"[Globals]\nNatoceni=-30 E", "E", 1, 0.9, {0, 0, 0}, -30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Load(c.text), ConversionMessage(c.token));
+        EXPECT_EQ(scene.SceneScale, c.scale);
+        EXPECT_EQ(scene.StandHeight, c.stand);
+        EXPECT_EQ(scene.StartPos.x, c.start.x);
+        EXPECT_EQ(scene.StartPos.y, c.start.y);
+        EXPECT_EQ(scene.StartPos.z, c.start.z);
+        EXPECT_EQ(scene.StartPitch, c.pitch);
+    }
 }
 
 TEST_F(SceneReaderTest, DecimalCommaLocaleReadsBothSeparators) {

@@ -256,8 +256,9 @@ TEST(Export, F3DShowsTheSceneThroughTheStartCamera) {
         const std::vector<bool> theirMask = SceneMask(theirs, QColor(255, 0, 255), 40);
         const std::vector<bool> myMask = SceneMask(mine, QColor(0, 0, 0), 0);
         EXPECT_GT(std::count(theirMask.begin(), theirMask.end(), true), 320 * 240 / 3);
-        if (scene == open)  // sky enough for the comparison to mean something
+        if (scene == open) {  // sky enough for the comparison to mean something
             EXPECT_GT(std::count(myMask.begin(), myMask.end(), false), 320 * 240 / 10);
+        }
         const double agreement = Agreement(theirMask, myMask);
         EXPECT_GT(agreement, 0.98);
         std::cout << scene << ": F3D and render agree on " << agreement * 100

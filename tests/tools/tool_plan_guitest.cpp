@@ -5,25 +5,25 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QStatusBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <cmath>
 #include <memory>
 #include <sstream>
 
-#include "library/PlanLayout.h"
-#include "library/PlanDrawing.h"
-#include "library/PlanGeometry.h"
-#include "windows/PlanWindow.h"
-#include "library/SceneLoad.h"
 #include "ToolProcess.h"
 #include "ToolRun.h"
 #include "e2e/XWindows.h"
+#include "library/PlanDrawing.h"
+#include "library/PlanGeometry.h"
+#include "library/PlanLayout.h"
+#include "library/SceneLoad.h"
+#include "windows/PlanWindow.h"
 
 namespace {
 
@@ -129,25 +129,34 @@ TEST(PlanView, ZoomKeepsThePointUnderTheCursorAndFitShowsTheBounds) {
     const PlanPoint corner = layout.frame.ToPage(-20, -5);
     EXPECT_DOUBLE_EQ(corner.x, 0);
     EXPECT_DOUBLE_EQ(corner.y, 0);
-    const PlanPoint before = fitted.ToScene(layout, 300, 30);
+    const PlanSpot before = fitted.ToScene(layout, 300, 30);
     const PlanView zoomed = ZoomedAbout(fitted, 400, 100, 300, 30, 2.5);
-    const PlanPoint after = zoomed.ToScene(zoomed.LayoutFor(400, 100), 300, 30);
+    const PlanSpot after = zoomed.ToScene(zoomed.LayoutFor(400, 100), 300, 30);
     EXPECT_NEAR(after.x, before.x, 1e-9);
-    EXPECT_NEAR(after.y, before.y, 1e-9);
+    EXPECT_NEAR(after.z, before.z, 1e-9);
     EXPECT_DOUBLE_EQ(zoomed.pixelsPerUnit, 25);
 }
 
 // Check's findings as the plan marks them: numbered in check's order, one mark for the first
 // finding at each point.
 TEST(PlanFindings, OneMarkPerPointForTheFirstFindingThere) {
-    SceneFindings findings;
-    findings.warnings = {"a.tvk:3: warning: no place", "a.tvk:7: warning: first",
-                         "a.tvk:8: warning: second at the same point", "a.tvk:9: warning: apart"};
-    findings.places = {{1, {1, 0, 2}}, {2, {1, 5, 2}}, {3, {1, 0, 3}}};
-    const PlanFindings plan = PlanFindingsOf(findings, "a.tvk");
+    const auto finding = [](int line, std::optional<TVertex> at) {
+        return TFinding{Finding::StartStuck{{1, 2, 3}}, {"a.tvk", line, "Globals", "Start"}, at};
+    };
+    const std::vector<TFinding> findings{finding(3, std::nullopt), finding(7, TVertex{1, 0, 2}),
+                                         finding(8, TVertex{1, 5, 2}),
+                                         finding(0, TVertex{1, 0, 3})};
+    const PlanFindings plan = PlanFindingsOf(findings, FindingWording::WithoutFile);
     ASSERT_EQ(plan.all.size(), 3u);
-    EXPECT_EQ(plan.all[1].text.toStdString(), "8: warning: second at the same point");
+    EXPECT_EQ(plan.all[1].text.toStdString(),
+              "8: warning: [Globals] Start: the walker cannot move from the start position (1 2 "
+              "3): every step is taken back (a floor lies at most 0.1 below his feet, or between "
+              "his feet and his head)");
+    EXPECT_TRUE(plan.all[2].text.startsWith(" warning: ")) << "no line where there is none";
     EXPECT_EQ(plan.marked, (std::vector<std::size_t>{0, 2})) << "a height apart is one point";
+    EXPECT_TRUE(PlanFindingsOf(findings, FindingWording::WithFile)
+                    .all[0]
+                    .text.startsWith("a.tvk:7: warning: [Globals] Start: "));
 }
 
 // A page of the plan of scene, 200 pixels wide for x and z from -10 to 10.
@@ -322,20 +331,18 @@ void ClickAt(QPoint at, int clicks = 1) {
 TEST(PlanWindow, HoverNamesTheWallOrTheFindingUnderThePointer) {
     ScopedTempDir dir;
     const std::string scene = TwoStoreyScene(dir);
-    auto load = std::make_shared<const SceneLoad>(LoadSceneWithoutGL(scene, ReaderMessages::Keep));
-    SceneFindings findings;
-    findings.warnings = {scene + ":17: warning: [Objekty] oHigh: a planted finding"};
-    findings.places = {{0, {-6, 3, 0}}};
+    const SceneLoad load = LoadSceneWithoutGL(scene, ReaderMessages::Keep);
+    const std::vector<TFinding> findings{
+        {Finding::NoSuchMaterial{7, false}, {scene, 17, "Objekty", "oHigh"}, TVertex{-6, 3, 0}}};
     std::ostringstream out;
     TPlanWindow plan("s.tvk", out);
-    plan.ShowScene(load, findings);
+    plan.ShowScene(load.Facts(), findings);
     plan.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&plan));
     QWidget& canvas = *plan.centralWidget();
     const auto status = [&] { return plan.statusBar()->findChild<QLabel*>()->text(); };
     const auto hover = [&](double x, double z) {
-        const PlanLayout layout = FitView(SceneBounds(load->scene), canvas.width(),
-                                          canvas.height())
+        const PlanLayout layout = FitView(SceneBounds(load.scene), canvas.width(), canvas.height())
                                       .LayoutFor(canvas.width(), canvas.height());
         const PlanPoint at = layout.frame.ToPage(x, z);
         QTest::mouseMove(&canvas, QPointF(at.x, at.y).toPoint());
@@ -346,7 +353,7 @@ TEST(PlanWindow, HoverNamesTheWallOrTheFindingUnderThePointer) {
         const char* shows;
     } cases[] = {
         {10, 1, "     oEast  [mLow]  s.tvk:18"},
-        {-6, 0, "s.tvk:17: warning: [Objekty] oHigh: a planted finding"},
+        {-6, 0, "s.tvk:17: warning: [Objekty] oHigh: material 7 matches no material"},
         {-11, 5.5, "     oGround  [mFloor]  s.tvk:14"},
     };
     for (const auto& c : cases) {

@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "library/Findings.h"
-#include "library/SceneLoad.h"
 #include "ToolProcess.h"
 #include "ToolRun.h"
-#include "windows/LiveReload.h"
 #include "e2e/XWindows.h"
+#include "library/Findings.h"
+#include "library/SceneChecks.h"
+#include "windows/LiveReload.h"
 
 namespace {
 
@@ -94,9 +94,9 @@ TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
     std::string shown;
     int frames = 0;
     std::ostringstream out, err;
+    SceneLoad load;
     const TReloadTarget standIn{[&](const std::string& file) {
-                                    const SceneLoad load =
-                                        LoadSceneWithoutGL(file, ReaderMessages::Keep);
+                                    load = LoadSceneWithoutGL(file, ReaderMessages::Keep);
                                     TReloadOutcome outcome;
                                     outcome.loadMs = 1.5;
                                     outcome.materials = load.scene.Materials.size();
@@ -109,13 +109,17 @@ TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
                                     }
                                     return outcome;
                                 },
-                                [&](const std::string& text) { shown = text; }, [&] { ++frames; }};
+                                [&](const std::string& text) { shown = text; }, [&] { ++frames; },
+                                [&] { return load.Facts(); }};
     TLiveReload live(path, {path}, standIn, out, err);
 
     dir.Write("s.tvk", head + wall + "o2=1 -5 0 3  5 0 3  5 3 3  -5 3 3\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return live.Reloads() == 1; }, OutcomeDeadlineMs));
     // Each of check's findings follows on standard error, as check words it.
-    const std::vector<std::string> warnings = FindSceneProblems(path).warnings;
+    std::vector<std::string> warnings;
+    for (const TFinding& finding :
+         CheckScene(LoadSceneWithoutGL(path, ReaderMessages::Keep).Facts()))
+        warnings.push_back(FindingLine(finding));
     ASSERT_FALSE(warnings.empty()) << "the start has no floor under it";
     EXPECT_THAT(out.str(), testing::MatchesRegex("loaded in 1\\.5 ms, on screen after [0-9.]+ ms: "
                                                  "1 material, 2 walls, " +

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "ToolRun.h"
+#include "window/UserSettings.h"
 
 namespace {
 
@@ -78,6 +81,56 @@ TEST(Walk, UnknownCommandIsAUsageError) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(Lines(result.out).size(), 1u);
     EXPECT_NE(result.err.find("line 2: unknown command \"leap\""), std::string::npos);
+}
+
+// --keyspeed and --mouse take what the settings dialog can hold: the settings table's ranges,
+// edges included; one past an edge is a usage error that names the range.
+TEST(Walk, SettingOptionsTakeTheTableRanges) {
+    const auto range = [](TSettingMember member) {
+        const TSettingKey& row = SettingKeyOf(member);
+        return std::pair{row.minimum, row.maximum};
+    };
+    const std::pair<int, int> mouseRanges[] = {
+        range(&TUserSettings::mouseSensitivityX), range(&TUserSettings::mouseSensitivityY),
+        range(&TUserSettings::invertMouseX), range(&TUserSettings::invertMouseY)};
+    struct Case {
+        std::vector<std::string> options;
+        std::optional<std::pair<int, int>> badRange;  // none when the options are taken
+    };
+    std::vector<Case> cases;
+    const auto [speedMin, speedMax] = range(&TUserSettings::keyboardSpeed);
+    for (const int speed : {speedMin, speedMax})
+        cases.push_back({{"--keyspeed", std::to_string(speed)}, std::nullopt});
+    for (const int speed : {speedMin - 1, speedMax + 1})
+        cases.push_back({{"--keyspeed", std::to_string(speed)}, std::pair{speedMin, speedMax}});
+    // One value of the four at or past an edge, the others at their minimum.
+    const auto mouse = [&](std::size_t at, int value) {
+        std::vector<std::string> options{"--mouse"};
+        for (std::size_t i = 0; i < 4; ++i)
+            options.push_back(std::to_string(i == at ? value : mouseRanges[i].first));
+        return options;
+    };
+    for (std::size_t at = 0; at < 4; ++at) {
+        const auto [min, max] = mouseRanges[at];
+        cases.push_back({mouse(at, max), std::nullopt});
+        cases.push_back({mouse(at, at % 2 ? min - 1 : max + 1), std::pair{min, max}});
+    }
+
+    ScopedTempDir dir;
+    const std::string scene = dir.Write("s.tvk", "[Globals]\n");
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"walk", scene};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        const ToolResult result = RunTool(dir, words, "frames 1\n");
+        EXPECT_EQ(result.status, c.badRange ? 2 : 0) << result.err;
+        if (c.badRange) {
+            const std::string range = "is not a whole number from " +
+                                      std::to_string(c.badRange->first) + " to " +
+                                      std::to_string(c.badRange->second);
+            EXPECT_NE(result.err.find(range), std::string::npos) << result.err;
+        }
+    }
 }
 
 }  // namespace

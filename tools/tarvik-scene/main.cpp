@@ -12,6 +12,7 @@
 #include "commands/Commands.h"
 #include "commands/Options.h"
 #include "platform/LargeBlocks.h"
+#include "window/UserSettings.h"
 
 namespace {
 
@@ -42,11 +43,23 @@ constexpr Command Commands[] = {
      [](char*, std::span<char* const> args) { return RunExport(args); }},
 };
 
-constexpr std::string_view UsageNotes =
-    "walk reads commands from standard input, one a line: frames N, down CODE, up CODE,\n"
-    "char C, mouse X Y. --keyspeed (1..40), --mouse sensitivities (0..40) and inversions\n"
-    "(0 or 1) are the values of the settings dialog. thumbnail's IN may be a file:// URI;\n"
-    "its picture's longer side is SIZE. --version prints the version.\n";
+// "MIN..MAX" of a number setting, as the settings table keeps it and the options take it.
+std::string RangeOf(int TUserSettings::*member) {
+    const TSettingKey& row = SettingKeyOf(member);
+    return std::to_string(row.minimum) + ".." + std::to_string(row.maximum);
+}
+
+std::string UsageNotes() {
+    const std::string x = RangeOf(&TUserSettings::mouseSensitivityX);
+    const std::string y = RangeOf(&TUserSettings::mouseSensitivityY);
+    return "walk reads commands from standard input, one a line: frames N, down CODE, up CODE,\n"
+           "char C, mouse X Y. --keyspeed (" +
+           RangeOf(&TUserSettings::keyboardSpeed) + "), --mouse sensitivities (" +
+           (x == y ? x : x + ", " + y) +
+           ") and inversions\n"
+           "(0 or 1) are the values of the settings dialog. thumbnail's IN may be a file:// URI;\n"
+           "its picture's longer side is SIZE. --version prints the version.\n";
+}
 
 std::string Usage() {
     std::string usage;
@@ -54,7 +67,16 @@ std::string Usage() {
         usage += usage.empty() ? "usage: " : "       ";
         usage.append("tarvik-scene ").append(command.usage).append("\n");
     }
-    return usage.append(UsageNotes);
+    return usage.append(UsageNotes());
+}
+
+// The commands that walk a scene frame after frame in a window: bench, to time the frames the
+// program draws, and view, which is the program's own walk. They get the program's allocator
+// setting (platform/LargeBlocks.h) for the frames it speeds up on the software renderer (a
+// frame of the largest scene about a third faster). The other commands draw at most one frame
+// or none, where the setting would only keep up to 256 MB of freed memory in the process.
+bool WalksFrames(std::string_view command) {
+    return command == "bench" || command == "view";
 }
 
 const Command* FindCommand(std::string_view name) {
@@ -66,12 +88,12 @@ const Command* FindCommand(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    KeepLargeBlocksOnTheHeap();  // as the program does: render, bench and view load textures
     if (argc < 2) {
         std::cerr << Usage();
         return 2;
     }
     const std::string_view name = argv[1];
+    if (WalksFrames(name)) KeepLargeBlocksOnTheHeap();  // before any thread starts
     const std::span<char* const> args(argv + 2, std::size_t(argc - 2));
     try {
         if (const Command* command = FindCommand(name)) return command->run(argv[0], args);

@@ -21,6 +21,7 @@
 
 #include "commands/Commands.h"
 #include "commands/Options.h"
+#include "library/Findings.h"
 #include "platform/GLBinding.h"
 #include "platform/Messages.h"
 #include "scene/SceneReader.h"
@@ -119,6 +120,9 @@ int RunBench(char* argv0, std::span<char* const> args) {
             LoadScene(scene, path, loader);
             readNs = clock.nsecsElapsed();
         });
+    } catch (const SceneLoadError& failure) {
+        std::cerr << LoadFailureLine(failure) << '\n';
+        return 1;
     } catch (const std::exception& failure) {
         ShowErrorReport(failure.what());
         return 1;

@@ -1,22 +1,22 @@
 // tarvik-scene check: the findings of each scene file, one line each as editors and CI read
-// them ("FILE:LINE: warning: [section] key: text"), and a last line that counts those of all
-// files.
+// them ("FILE:LINE: warning: [section] key: text"), and a last line that counts the warnings
+// of all files.
 #include <iostream>
 
 #include "commands/Commands.h"
 #include "commands/Options.h"
-#include "library/Findings.h"
+#include "library/SceneChecks.h"
 
 namespace {
 
 // The findings of one file, printed; false when it is missing or fails to load.
-bool CheckFile(const std::string& path, std::size_t& count) {
+bool CheckFile(const std::string& path, std::size_t& warnings) {
     if (ReportMissingFile(path.c_str())) return false;
-    const SceneFindings findings = FindSceneProblems(path);
-    if (findings.loadFailure) std::cout << *findings.loadFailure << '\n';
-    for (const std::string& line : findings.warnings) std::cout << line << '\n';
-    count += findings.warnings.size();
-    return !findings.loadFailure;
+    const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
+    const std::vector<TFinding> findings = CheckScene(load.Facts());
+    for (const TFinding& finding : findings) std::cout << FindingLine(finding) << '\n';
+    warnings += CountWarnings(findings);
+    return !load.error;
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 
 int RunCheck(std::span<char* const> args);
 int RunDump(std::span<char* const> args);
-// bench makes a QGuiApplication from argv0; render needs no display and ignores it.
+// render needs no display and ignores argv0.
 int RunRender(char* argv0, std::span<char* const> args);
 int RunWalk(std::span<char* const> args);
+// bench makes a QApplication from argv0: the scene's loading splash is a widget.
 int RunBench(char* argv0, std::span<char* const> args);
 // map draws offscreen and needs no display.
 int RunMap(char* argv0, std::span<char* const> args);
@@ -22,5 +23,7 @@ int RunExport(std::span<char* const> args);
 // view opens the scene window and returns when it closes.
 int RunView(char* argv0, std::span<char* const> args);
 
-// The exit status and message for a scene file that does not exist; 0 when it does.
+// The exit status and message for a scene file that does not exist; 0 when it does. Every
+// command asks this first, so that a missing file is told the same way and before a display
+// is needed (MissingFile.cpp).
 int ReportMissingFile(const char* path);

@@ -1,10 +1,12 @@
-// tarvik-scene dump: the loaded scene as one line of JSON.
+// tarvik-scene dump: the loaded scene as one line of JSON; a failed load shows in it as far as
+// it went, and on standard error as check words it.
 #include <iostream>
 #include <unordered_map>
 
 #include "commands/Commands.h"
-#include "library/Json.h"
 #include "commands/Options.h"
+#include "library/Findings.h"
+#include "library/Json.h"
 #include "library/SceneLoad.h"
 #include "scene/Walker.h"
 
@@ -99,8 +101,8 @@ void AppendMaterial(std::string& out, const TMaterial& material, const TextureOu
     AppendJsonNumber(out, material.TilesPerUnitW);
     AppendKey(out, "TilesPerUnitH");
     AppendJsonNumber(out, material.TilesPerUnitH);
-    AppendKey(out, "Texture");
-    AppendJsonBool(out, material.Texture != 0);
+    AppendKey(out, "Texture");  // made into a texture, as the window would make it
+    AppendJsonBool(out, texture && texture->image);
     if (texels) {
         AppendKey(out, "Image");
         AppendImage(out, texture ? texture->image : std::nullopt);
@@ -141,8 +143,8 @@ std::string SceneJson(const SceneLoad& load, bool texels) {
     out += '[';
     for (std::size_t i = 0; i < scene.Materials.size(); ++i) {
         if (i > 0) out += ',';
-        const TextureOutcome* texture = i < load.textures.size() ? &load.textures[i] : nullptr;
-        AppendMaterial(out, scene.Materials[i], texture, texels);
+        const TMaterial& material = scene.Materials[i];
+        AppendMaterial(out, material, load.textures.Of(material), texels);
     }
     out += ']';
     MaterialIndex materials;
@@ -175,5 +177,7 @@ int RunDump(std::span<char* const> args) {
 
     const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Show);
     std::cout << SceneJson(load, texels) << '\n';
-    return load.error ? 1 : 0;
+    if (!load.error) return 0;
+    std::cerr << LoadFailureLine(*load.error) << '\n';
+    return 1;
 }

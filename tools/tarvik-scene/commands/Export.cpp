@@ -5,8 +5,8 @@
 
 #include "commands/Commands.h"
 #include "commands/Options.h"
+#include "library/Findings.h"
 #include "library/GltfExport.h"
-#include "platform/Messages.h"
 
 int RunExport(std::span<char* const> args) {
     Arguments arguments(args);
@@ -18,7 +18,7 @@ int RunExport(std::span<char* const> args) {
     const GltfExportOutcome outcome =
         ExportGltf(scenePath, outPath, "tarvik-scene " TARVIK_VERSION);
     if (outcome.loadError) {
-        ShowErrorReport(outcome.loadError->what());
+        std::cerr << LoadFailureLine(*outcome.loadError) << '\n';
         return 1;
     }
     if (!outcome.writeError.empty()) {

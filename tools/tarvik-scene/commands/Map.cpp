@@ -8,10 +8,10 @@
 
 #include "commands/Commands.h"
 #include "commands/Options.h"
-#include "library/Findings.h"
 #include "library/NumberText.h"
 #include "library/PlanContent.h"
 #include "library/PlanPage.h"
+#include "library/SceneChecks.h"
 #include "library/SceneLoad.h"
 
 namespace {
@@ -58,7 +58,7 @@ int RunMap(char* argv0, std::span<char* const> args) {
 
     const SceneLoad load = LoadSceneWithoutGL(request.scenePath, ReaderMessages::Show);
     if (load.error) {
-        std::cerr << "tarvik-scene: " << request.scenePath << ": " << load.error->what() << '\n';
+        std::cerr << LoadFailureLine(*load.error) << '\n';
         return 1;
     }
     // Text needs the font database of a GUI application; the offscreen platform needs no display.
@@ -69,10 +69,10 @@ int RunMap(char* argv0, std::span<char* const> args) {
 
     PlanFindings findings;
     if (request.findings)
-        findings = PlanFindingsOf(CheckScene(load, request.scenePath), request.scenePath);
+        findings = PlanFindingsOf(CheckScene(load.Facts()), FindingWording::WithoutFile);
 
     const PlanBounds bounds = SceneBounds(load.scene);
-    const MaterialLooks looks = MaterialLooksOf(load);
+    const MaterialLooks looks = MaterialLooksOf(load.Facts());
     Plan plan{load.scene,
               looks,
               LayOutPage(bounds, request.size,

@@ -4,15 +4,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iostream>
 #include <tuple>
 
-#include "commands/Commands.h"
-#include "platform/Paths.h"
+#include "window/UserSettings.h"
 
 namespace {
 
 constexpr int MaxSide = 16384;
+
+// The word as a value of the setting, within the range the settings table gives it.
+template <typename Value>
+void TakeSetting(std::string_view word, TUserSettings& settings, Value TUserSettings::*member) {
+    const TSettingKey& row = SettingKeyOf(member);
+    settings.*member = static_cast<Value>(ParseInteger(word, row.minimum, row.maximum));
+}
 
 }  // namespace
 
@@ -84,12 +89,6 @@ WindowSize ParseSize(std::string_view word) {
             ParseInteger(word.substr(x + 1), 1, MaxSide)};
 }
 
-int ReportMissingFile(const char* path) {
-    if (FileExists(path)) return 0;
-    std::cerr << "tarvik-scene: " << path << ": no such file\n";
-    return 1;
-}
-
 void ViewPoint::Apply(TWalker& walker) const {
     if (feet) PlaceFeet(walker, *feet);
     if (angles) std::tie(walker.UhelX, walker.UhelY) = *angles;
@@ -107,11 +106,11 @@ ViewPoint TakeViewPoint(Arguments& arguments) {
 
 void TakeWalkerSettings(Arguments& arguments, TFixedSceneSettings& settings) {
     if (const auto speed = arguments.TakeOption("--keyspeed", 1))
-        settings.keyboardSpeed = ParseInteger((*speed)[0], 1, 40);
+        TakeSetting((*speed)[0], settings, &TUserSettings::keyboardSpeed);
     if (const auto mouse = arguments.TakeOption("--mouse", 4)) {
-        settings.mouseSensitivityX = ParseInteger((*mouse)[0], 0, 40);
-        settings.mouseSensitivityY = ParseInteger((*mouse)[1], 0, 40);
-        settings.invertMouseX = ParseInteger((*mouse)[2], 0, 1) != 0;
-        settings.invertMouseY = ParseInteger((*mouse)[3], 0, 1) != 0;
+        TakeSetting((*mouse)[0], settings, &TUserSettings::mouseSensitivityX);
+        TakeSetting((*mouse)[1], settings, &TUserSettings::mouseSensitivityY);
+        TakeSetting((*mouse)[2], settings, &TUserSettings::invertMouseX);
+        TakeSetting((*mouse)[3], settings, &TUserSettings::invertMouseY);
     }
 }

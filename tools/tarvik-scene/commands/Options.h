@@ -1,7 +1,8 @@
 // The command line of tarvik-scene: the subcommands' arguments and options.
 //
 // Owns the parsing of words into numbers and sizes; a word that does not parse is a usage
-// error (UsageError), which main reports with the usage text. Does not read files.
+// error (UsageError), which main reports with the usage text. Does not read files: whether the
+// scene file exists is ReportMissingFile's question (Commands.h).
 // Hand-written rather than QCommandLineParser: options here take several values ("--feet X Y
 // Z", "--mouse" four), and those values may be negative numbers, which that parser's
 // one-value options would read as options of their own.
@@ -66,5 +67,6 @@ struct ViewPoint {
 ViewPoint TakeViewPoint(Arguments& arguments);
 
 // "--keyspeed N" and "--mouse SENSX SENSY INVX INVY" into the settings dialog's values they
-// stand for; the values not given stay as they are.
+// stand for, each within the range the settings table (SettingKeys) keeps it in; the values
+// not given stay as they are.
 void TakeWalkerSettings(Arguments& arguments, TFixedSceneSettings& settings);

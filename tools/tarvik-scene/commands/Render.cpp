@@ -10,6 +10,7 @@
 
 #include "commands/Commands.h"
 #include "commands/Options.h"
+#include "library/Findings.h"
 #include "library/HeadlessGL.h"
 #include "platform/Messages.h"
 #include "scene/SceneReader.h"
@@ -59,6 +60,9 @@ int RunRender(char*, std::span<char* const> args) {
     TScene scene;
     try {
         LoadScene(scene, request.scenePath, TextureFromFile);
+    } catch (const SceneLoadError& failure) {
+        std::cerr << LoadFailureLine(failure) << '\n';
+        return 1;
     } catch (const std::exception& failure) {
         ShowErrorReport(failure.what());
         return 1;

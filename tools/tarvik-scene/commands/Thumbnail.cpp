@@ -20,6 +20,7 @@
 #include "commands/Commands.h"
 #include "commands/Options.h"
 #include "library/BoundedJob.h"
+#include "library/Findings.h"
 #include "library/GuardedTextures.h"
 #include "library/HeadlessGL.h"
 #include "platform/Messages.h"
@@ -86,6 +87,9 @@ int DrawThumbnail(const ThumbnailRequest& request, int fd) {
     try {
         const TSceneSources sources = LoadScene(scene, request.scenePath, textures.Loader());
         LeaveOutMaterials(scene, sources, textures.Refused());
+    } catch (const SceneLoadError& failure) {
+        std::cerr << LoadFailureLine(failure) << '\n';
+        return 1;
     } catch (const std::exception& failure) {
         ShowErrorReport(failure.what());
         return 1;

@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "commands/Commands.h"
-#include "library/Json.h"
 #include "commands/Options.h"
+#include "library/Findings.h"
+#include "library/NumberText.h"
 #include "library/SceneLoad.h"
-#include "platform/Messages.h"
 #include "window/WalkerInput.h"
 
 namespace {
@@ -113,7 +113,7 @@ int RunWalk(std::span<char* const> args) {
 
     SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Show);
     if (load.error) {
-        ShowErrorReport(load.error->what());
+        std::cerr << LoadFailureLine(*load.error) << '\n';
         return 1;
     }
     WalkState walk{load.scene,

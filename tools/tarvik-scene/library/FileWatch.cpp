@@ -69,4 +69,3 @@ void TSceneWatch::BurstOver() {
     Rewatch();
     if (onChange) onChange();
 }
-

@@ -48,4 +48,3 @@ class TSceneWatch {
     QTimer quiet_;
     std::map<std::string, Stamp> stamps_;  // by absolute path
 };
-

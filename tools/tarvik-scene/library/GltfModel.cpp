@@ -247,7 +247,7 @@ GltfBuild BuildGltfModel(const TScene& scene, const TSceneSources& sources,
     // The walls of each object, in Walls order; the drawn ones only.
     std::vector<std::vector<std::size_t>> objectWalls(sources.objects.size());
     for (std::size_t wall = 0; wall < scene.Walls.size(); ++wall)
-        if (scene.Walls[wall].Material) objectWalls[sources.wallObjects[wall]].push_back(wall);
+        if (scene.Walls[wall].Material) objectWalls[sources.walls[wall].object].push_back(wall);
 
     Vertices vertices;
     std::vector<std::pair<std::size_t, PrimitiveRange>> ranges;  // object, its primitive

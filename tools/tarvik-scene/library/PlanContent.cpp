@@ -5,12 +5,13 @@
 
 #include "library/SceneLoad.h"
 
-MaterialLooks MaterialLooksOf(const SceneLoad& load) {
+MaterialLooks MaterialLooksOf(const SceneFacts& load) {
     MaterialLooks looks;
     for (std::size_t i = 0; i < load.scene.Materials.size(); ++i) {
         QColor colour = Qt::white;
-        if (i < load.textures.size() && load.textures[i].image) {
-            const auto& mean = load.textures[i].image->mean;
+        const TextureOutcome* texture = load.textures.Of(load.scene.Materials[i]);
+        if (texture && texture->image) {
+            const auto& mean = texture->image->mean;
             colour = QColor(mean[0], mean[1], mean[2]);
         }
         looks[&load.scene.Materials[i]] = {load.sources.SectionOf(i).section, colour,
@@ -19,15 +20,16 @@ MaterialLooks MaterialLooksOf(const SceneLoad& load) {
     return looks;
 }
 
-PlanFindings PlanFindingsOf(const SceneFindings& findings, const std::string& path) {
+PlanFindings PlanFindingsOf(const std::vector<TFinding>& findings, FindingWording wording) {
     PlanFindings plan;
     std::set<std::pair<double, double>> places;
-    for (const auto& place : findings.places) {
-        std::string line = findings.warnings[place.warning];
-        if (line.starts_with(path + ":")) line.erase(0, path.size() + 1);
-        if (places.emplace(place.at.x, place.at.z).second) plan.marked.push_back(plan.all.size());
-        plan.all.push_back({place.at, QString::fromStdString(line)});
+    for (const TFinding& finding : findings) {
+        if (!finding.at) continue;
+        const TVertex& at = *finding.at;
+        const std::string text =
+            wording == FindingWording::WithFile ? FindingLine(finding) : FindingLineInFile(finding);
+        if (places.emplace(at.x, at.z).second) plan.marked.push_back(plan.all.size());
+        plan.all.push_back({at, QString::fromStdString(text)});
     }
     return plan;
 }
-

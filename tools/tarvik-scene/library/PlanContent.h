@@ -3,14 +3,15 @@
 // many times by PlanDrawing.
 #pragma once
 
-#include <string>
+#include <vector>
 
 #include "library/Findings.h"
 #include "library/PlanDrawing.h"
+#include "library/SceneLoad.h"
 
-struct SceneLoad;
+MaterialLooks MaterialLooksOf(const SceneFacts& load);
 
-MaterialLooks MaterialLooksOf(const SceneLoad& load);
-
-// The file's name is the caller's own: each line keeps only what follows it ("12: warning: ...").
-PlanFindings PlanFindingsOf(const SceneFindings& findings, const std::string& path);
+// How a mark's text words its finding: as check prints it, or without the file's name when the
+// file is the page's own (map's list: "12: warning: ...").
+enum class FindingWording { WithFile, WithoutFile };
+PlanFindings PlanFindingsOf(const std::vector<TFinding>& findings, FindingWording wording);

@@ -25,8 +25,9 @@
 inline constexpr int PlanFontPixels = 12;
 inline constexpr double WallPenPixels = 3;
 inline constexpr double FindingRadius = 9;
-inline constexpr int HalfTone = 128;  // alpha of transparent materials
+inline constexpr int HalfTone = 128;       // alpha of transparent materials
 inline constexpr int OutlineDarker = 160;  // a floor's outline against its fill (QColor::darker)
+inline const QColor PageColour(255, 255, 255);  // under the plan, in a picture and a window
 inline const QColor PlanTextColour(40, 40, 40);
 inline const QColor NoMaterialColour(255, 0, 0);
 // The walker's feet; the wedge of his view is the same colour, half transparent.

@@ -31,7 +31,7 @@ std::optional<std::size_t> HighestFloor(const TScene& scene, double x, double z,
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < scene.Walls.size(); ++i) {
         const TZed& wall = scene.Walls[i];
-        if (wall.Plane != PlaneY || !accept(wall.P1.y) || !OutlineContains(wall, x, z)) continue;
+        if (wall.Plane != PlaneY || !accept(wall.P1.y) || !FloorCovers(wall, x, z)) continue;
         if (!best || wall.P1.y > scene.Walls[*best].P1.y) best = i;
     }
     return best;

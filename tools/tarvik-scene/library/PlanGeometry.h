@@ -31,8 +31,8 @@ double DistanceOnPlan(const TZed& wall, double x, double z);
 bool OutlineContains(const TZed& wall, double x, double z);
 
 // The wall the plan shows under the point: the nearest wall other than a floor within reach;
-// else the highest floor (PlaneY) whose outline holds the point and that lies no higher than
-// eyeY, else the highest there. None when neither is there.
+// else the highest floor (PlaneY) that covers the point (FloorCovers, the walker's rule) and
+// lies no higher than eyeY, else the highest there. None when neither is there.
 std::optional<std::size_t> WallUnder(const TScene& scene, double x, double z, double reach,
                                      double eyeY);
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int LegendGap = 24;     // between the plan's right margin and the legend
-constexpr int MinPlanSide = 16;   // a given size must leave this much for the plan
+constexpr int LegendGap = 24;    // between the plan's right margin and the legend
+constexpr int MinPlanSide = 16;  // a given size must leave this much for the plan
 // The horizontal room the page takes beside the plan.
 constexpr int BesidePlan = 2 * PageMargin + LegendGap + LegendWidth;
 
@@ -72,4 +72,3 @@ std::optional<PlanLayout> LayOutPlan(const PlanBounds& bounds, std::optional<Pag
     layout.legendLeft = layout.width - LegendWidth;
     return layout;
 }
-

@@ -13,8 +13,6 @@ namespace {
 
 constexpr int RowHeight = 20;
 
-const QColor PageColour(255, 255, 255);
-
 // ---------------------------------------------------------------------------------------------
 // The legend column: materials, line styles, scale, and the findings' list.
 
@@ -156,7 +154,6 @@ void DrawLegend(QPainter& painter, const Plan& plan) {
     DrawFindingList(painter, plan, row);
 }
 
-
 void DrawPlanPageOn(QPainter& painter, const Plan& plan, const PlanBounds& bounds) {
     painter.setFont(PlanFont());
     painter.setRenderHint(QPainter::Antialiasing);
@@ -179,7 +176,7 @@ bool SavePlanPng(const Plan& plan, const PlanBounds& bounds, const std::string& 
 }
 
 bool SavePlanSvg(const Plan& plan, const PlanBounds& bounds, const std::string& path,
-             const std::string& scenePath) {
+                 const std::string& scenePath) {
     QSvgGenerator generator;
     generator.setFileName(QString::fromStdString(path));
     generator.setSize(QSize(plan.layout.width, plan.layout.height));
@@ -191,7 +188,6 @@ bool SavePlanSvg(const Plan& plan, const PlanBounds& bounds, const std::string& 
     DrawPlanPageOn(painter, plan, bounds);
     return painter.end();
 }
-
 
 int PlanLegendHeight(std::size_t materials, const std::vector<FindingMark>& findings) {
     return LegendHeight(materials, FindingListHeight(QFontMetrics(PlanFont()), findings));

@@ -1,6 +1,8 @@
 // Loading a scene without a window.
 #include "library/SceneLoad.h"
 
+#include <set>
+
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "scene/SceneReader.h"
@@ -46,22 +48,39 @@ TextureOutcome::Image Summarise(const TextureImage& image) {
 
 }  // namespace
 
+TextureOutcome OutcomeOf(const TextureDecode& decoded) {
+    TextureOutcome outcome;
+    if (decoded.message) {
+        outcome.messageText = decoded.message->text;
+        outcome.messageCaption = decoded.message->caption;
+    }
+    if (decoded.image) outcome.image = Summarise(*decoded.image);
+    return outcome;
+}
+
+void TextureOutcomes::Record(const std::string& fileName, TextureOutcome outcome) {
+    byFile_.insert_or_assign(fileName, std::move(outcome));
+}
+
+const TextureOutcome* TextureOutcomes::Of(const TMaterial& material) const {
+    const auto found = byFile_.find(material.FileName);
+    return found == byFile_.end() ? nullptr : &found->second;
+}
+
+void TextureOutcomes::KeepOnly(const std::vector<std::string>& fileNames) {
+    const std::set<std::string> kept(fileNames.begin(), fileNames.end());
+    std::erase_if(byFile_, [&](const auto& entry) { return !kept.contains(entry.first); });
+}
+
 SceneLoad LoadSceneWithoutGL(const std::string& path, ReaderMessages messages) {
     SceneLoad load;
-    // As TextureFromFile does, but the image stops short of the GL texture object.
-    const TextureLoader decodeOnly = [&](const std::string& fileName, uint32_t& texture) {
+    // The texture is decoded as the window decodes it; the image stops short of the GL texture
+    // object, so the material's Texture stays 0.
+    const TextureLoader decodeOnly = [&](const std::string& fileName, uint32_t&) {
         const TextureDecode decoded = DecodeTextureFile(fileName);
-        TextureOutcome& outcome = load.textures.emplace_back();
-        if (decoded.message) {
-            outcome.messageText = decoded.message->text;
-            outcome.messageCaption = decoded.message->caption;
-            if (messages == ReaderMessages::Show)
-                ShowMessageBox(decoded.message->text, decoded.message->caption, MessageIcon::None);
-        }
-        if (decoded.image) {
-            outcome.image = Summarise(*decoded.image);
-            texture = 1;  // made, as far as the reader can tell
-        }
+        if (decoded.message && messages == ReaderMessages::Show)
+            ShowMessageBox(decoded.message->text, decoded.message->caption, MessageIcon::None);
+        load.textures.Record(fileName, OutcomeOf(decoded));
     };
     load.ini = IniFile::Load(path);
     try {

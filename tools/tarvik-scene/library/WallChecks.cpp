@@ -8,6 +8,8 @@
 #include <string>
 #include <tuple>
 
+#include "scene/Walker.h"
+
 namespace {
 
 // A wall's area, and an overlap's, counts as zero below this share of the wall's own size
@@ -211,15 +213,6 @@ bool Fight(const TScene& scene, const FlatTriangle& a, const FlatTriangle& b) {
 // ---------------------------------------------------------------------------------------------
 // The start
 
-bool AboveOrOnStart(const TZed& wall, const TVertex& start) {
-    double minX = wall.P1.x, maxX = wall.P1.x, minZ = wall.P1.z, maxZ = wall.P1.z;
-    for (const TVertex& c : Corners(wall)) {
-        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-        minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
-    }
-    return minX <= start.x && start.x <= maxX && minZ <= start.z && start.z <= maxZ;
-}
-
 struct Bounds {
     TVertex min, max;
 };
@@ -241,20 +234,8 @@ bool FloorUnderStart(const TScene& scene, double lowest) {
     const TVertex& start = scene.StartPos;
     return std::any_of(scene.Walls.begin(), scene.Walls.end(), [&](const TZed& wall) {
         return wall.Plane == PlaneY && Stops(wall) && wall.P1.y >= lowest && wall.P1.y <= start.y &&
-               AboveOrOnStart(wall, start);
+               FloorCovers(wall, start.x, start.z);
     });
-}
-
-// Box faces by their box's key: the key and the face's digit make the name.
-std::map<std::string, std::array<std::optional<std::size_t>, 6>> BoxFaces(const TScene& scene) {
-    std::map<std::string, std::array<std::optional<std::size_t>, 6>> boxes;
-    for (std::size_t i = 0; i < scene.Walls.size(); ++i) {
-        const std::string& name = scene.Walls[i].Name;
-        if (name.size() < 2 || !name.starts_with('k') || name.back() < '1' || name.back() > '6')
-            continue;
-        boxes[name.substr(0, name.size() - 1)][std::size_t(name.back() - '1')] = i;
-    }
-    return boxes;
 }
 
 }  // namespace
@@ -309,7 +290,7 @@ std::optional<TLowCeiling> LowCeilingAboveStart(const TScene& scene) {
     std::optional<TLowCeiling> lowest;
     for (std::size_t i = 0; i < scene.Walls.size(); ++i) {
         const TZed& wall = scene.Walls[i];
-        if (wall.Plane != PlaneY || !Stops(wall) || !AboveOrOnStart(wall, start)) continue;
+        if (wall.Plane != PlaneY || !Stops(wall) || !FloorCovers(wall, start.x, start.z)) continue;
         const double height = wall.P1.y - start.y;
         if (height > 0 && height < scene.StandHeight && (!lowest || height < lowest->height))
             lowest = TLowCeiling{i, height};
@@ -317,26 +298,31 @@ std::optional<TLowCeiling> LowCeilingAboveStart(const TScene& scene) {
     return lowest;
 }
 
-std::optional<TEnclosingBox> BoxAroundStart(const TScene& scene) {
+std::optional<TEnclosingBox> BoxAroundStart(const TScene& scene, const TSceneSources& sources) {
     const TVertex& start = scene.StartPos;
-    constexpr std::size_t Bottom = 4;
-    for (const auto& [key, faces] : BoxFaces(scene)) {
-        TEnclosingBox box;
-        bool closed = true;
-        for (std::size_t face = 0; face < faces.size(); ++face) {
-            if (faces[face]) box.faces.push_back(*faces[face]);
-            const bool stops = faces[face] && Stops(scene.Walls[*faces[face]]);
-            if (face != Bottom && !stops) closed = false;
+    for (std::size_t object = 0; object < sources.objects.size(); ++object) {
+        const TObjectSource& box = sources.objects[object];
+        if (box.type != TObjectType::Box || box.wallCount == 0) continue;
+        // The box's walls by face; every face but the bottom must be there and stop him.
+        std::array<std::optional<std::size_t>, SceneSchema::FaceCount + 1> faces;
+        TEnclosingBox found{object, {}};
+        for (std::size_t wall = box.firstWall; wall < box.firstWall + box.wallCount; ++wall) {
+            faces[sources.walls[wall].face] = wall;
+            found.faces.push_back(wall);
         }
+        const auto stops = [&](int face) {
+            return faces[face] && Stops(scene.Walls[*faces[face]]);
+        };
+        bool closed = true;
+        for (int face = SceneSchema::FaceFront; face <= SceneSchema::FaceTop; ++face)
+            if (face != SceneSchema::FaceBottom && !stops(face)) closed = false;
         if (!closed) continue;
-        const Bounds bounds = BoundsOf(scene, box.faces);
+        const Bounds bounds = BoundsOf(scene, found.faces);
         const bool inside = bounds.min.x < start.x && start.x < bounds.max.x &&
                             bounds.min.z < start.z && start.z < bounds.max.z &&
                             bounds.min.y <= start.y && start.y < bounds.max.y;
         if (!inside) continue;
-        const bool held = (faces[Bottom] && Stops(scene.Walls[*faces[Bottom]])) ||
-                          FloorUnderStart(scene, bounds.min.y);
-        if (held) return box;
+        if (stops(SceneSchema::FaceBottom) || FloorUnderStart(scene, bounds.min.y)) return found;
     }
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "scene/SceneReader.h"
 #include "scene/uScena.h"
 
 // Drawn walls (those with a material) of zero area: their corners repeat or lie on one line.
@@ -39,9 +40,10 @@ struct TLowCeiling {
 };
 std::optional<TLowCeiling> LowCeilingAboveStart(const TScene& scene);
 
-// A box (its faces, by their key) around the start whose four sides and top stop the walker
-// and whose bottom, or a floor inside it, holds him: he can never leave it.
+// A box around the start whose four sides and top stop the walker and whose bottom, or a floor
+// inside it, holds him: he can never leave it. The first such box in the file.
 struct TEnclosingBox {
+    std::size_t object;              // the box, in the sources' objects
     std::vector<std::size_t> faces;  // the box's faces present, in face order
 };
-std::optional<TEnclosingBox> BoxAroundStart(const TScene& scene);
+std::optional<TEnclosingBox> BoxAroundStart(const TScene& scene, const TSceneSources& sources);

@@ -4,14 +4,13 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "library/SceneLoad.h"
+#include "library/SceneChecks.h"
 
 std::string ReloadFailureLine(const std::string& path, const std::string& message,
-                        const std::optional<TValuePlace>& failedValue) {
-    if (failedValue) return LoadFailureLine(*failedValue, message);
+                              const std::optional<TValuePlace>& failedValue) {
+    if (failedValue) return LoadFailureLine(SceneLoadError(*failedValue, message));
     return "tarvik-scene: " + path + ": " + message;
 }
-
 
 std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings) {
     char times[80];
@@ -49,12 +48,10 @@ void TLiveReload::Reload() {
     watch_.Watch(outcome.files);
     target_.showFrame();
     lastOnScreenMs_ = double(clock.nsecsElapsed()) / 1e6;
-    const auto load =
-        std::make_shared<const SceneLoad>(LoadSceneWithoutGL(scenePath_, ReaderMessages::Keep));
-    const SceneFindings findings = CheckScene(*load, scenePath_);
-    out_ << ReloadLine(outcome, lastOnScreenMs_, findings.warnings.size()) << std::endl;
-    for (const std::string& warning : findings.warnings) err_ << warning << '\n';
+    const SceneFacts load = target_.facts();
+    const std::vector<TFinding> findings = CheckScene(load);
+    out_ << ReloadLine(outcome, lastOnScreenMs_, CountWarnings(findings)) << std::endl;
+    for (const TFinding& finding : findings) err_ << FindingLine(finding) << '\n';
     err_.flush();
     if (onChecked) onChecked(load, findings);
 }
-

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,9 +16,8 @@
 
 #include "library/FileWatch.h"
 #include "library/Findings.h"
+#include "library/SceneLoad.h"
 #include "window/fScene.h"
-
-struct SceneLoad;
 
 // A failed load as check words it ("FILE:LINE: error: [section] key: load fails: message");
 // any other failure (a missing file, no pixel format) with the file's name.
@@ -39,6 +37,8 @@ struct TReloadTarget {
     std::function<void(const std::string& text)> showProblem;
     // Draws a frame now.
     std::function<void()> showFrame;
+    // What the tools know of the scene on screen, after a good reload: valid until the next.
+    std::function<SceneFacts()> facts;
 };
 
 // The live reload of view --watch: each burst of changes to the scene's files loads the scene
@@ -55,9 +55,8 @@ class TLiveReload {
     // What a burst of changes does; the watch calls it, and so may a benchmark.
     void Reload();
 
-    // After each good reload: the scene loaded again without GL, and check's findings of it.
-    std::function<void(std::shared_ptr<const SceneLoad> load, const SceneFindings& findings)>
-        onChecked;
+    // After each good reload: the scene on screen, and check's findings of it.
+    std::function<void(const SceneFacts& load, const std::vector<TFinding>& findings)> onChecked;
 
     int Reloads() const { return reloads_; }
     // From the start of the last reload to its frame on screen.

@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <iostream>
 
-#include "library/Findings.h"
 #include "library/PlanGeometry.h"
+#include "library/SceneChecks.h"
 #include "library/SceneLoad.h"
 #include "platform/Errors.h"
 #include "window/GLBackend.h"
@@ -14,14 +14,26 @@
 
 namespace {
 
+// What the tools know of the scene on screen: read again without GL after each load.
+class TSceneOnScreen {
+  public:
+    explicit TSceneOnScreen(std::string path) : path_(std::move(path)) {}
+    // The scene as the last load left it.
+    SceneFacts Refresh() {
+        load_ = LoadSceneWithoutGL(path_, ReaderMessages::Keep);
+        return load_.Facts();
+    }
+
+  private:
+    std::string path_;
+    SceneLoad load_;
+};
+
 // The plan window beside the scene window, following its walker and moving him on request;
-// the scene window shares the pointer with it. The scene is the one on screen, loaded again
-// without GL for its textures' colours and check's findings.
-void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const std::string& scenePath) {
+// the scene window shares the pointer with it.
+void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load) {
     window.SharePointer(true);
-    auto load =
-        std::make_shared<const SceneLoad>(LoadSceneWithoutGL(scenePath, ReaderMessages::Keep));
-    plan.ShowScene(load, CheckScene(*load, scenePath));
+    plan.ShowScene(load, CheckScene(load));
     plan.onSendWalker = [&window](double x, double z) {
         window.Walker() = WalkerSentTo(Scene, window.Walker(), x, z);
     };
@@ -49,7 +61,7 @@ int ShowLiveView(const TLiveViewRequest& request) {
     try {
         window.PrepareScene(request.scenePath);
     } catch (const SceneLoadError& failure) {
-        std::cerr << LoadFailureLine(failure.Place(), failure.what()) << '\n';
+        std::cerr << LoadFailureLine(failure) << '\n';
         return 1;
     } catch (const AppError& failure) {
         std::cerr << ReloadFailureLine(request.scenePath, failure.what(), std::nullopt) << '\n';
@@ -57,23 +69,25 @@ int ShowLiveView(const TLiveViewRequest& request) {
     }
     if (request.placeWalker) request.placeWalker(window.Walker());
 
+    TSceneOnScreen onScreen(request.scenePath);
     std::optional<TLiveReload> live;
     if (request.watch)
         live.emplace(
             request.scenePath, window.Sources().Files(),
             TReloadTarget{[&window](const std::string& file) { return window.ReloadScene(file); },
                           [&window](const std::string& text) { window.ShowLoadProblem(text); },
-                          [&window] { window.FormPaint(); }},
+                          [&window] { window.FormPaint(); },
+                          [&onScreen] { return onScreen.Refresh(); }},
             std::cout, std::cerr);
 
     std::optional<TPlanWindow> plan;
     if (request.plan) {
         plan.emplace(request.scenePath, std::cout);
-        ShowPlanBeside(*plan, window, request.scenePath);
+        ShowPlanBeside(*plan, window, onScreen.Refresh());
         if (live)
-            live->onChecked = [&plan](std::shared_ptr<const SceneLoad> load,
-                                      const SceneFindings& findings) {
-                plan->ShowScene(std::move(load), findings);
+            live->onChecked = [&plan](const SceneFacts& load,
+                                      const std::vector<TFinding>& findings) {
+                plan->ShowScene(load, findings);
             };
     }
 

@@ -10,16 +10,18 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "library/PlanGeometry.h"
+#include "scene/SceneSchema.h"
 
 namespace {
 
 constexpr double ZoomPerWheelStep = 1.25;
 constexpr double PointingReachPixels = 6;  // how near the pointer must be to a wall's line
 constexpr double ClickSlopPixels = 4;      // a press and release this close are a click
-const QColor PageColour(255, 255, 255);
 
 QPointF Position(const QMouseEvent* event) {
     return event->position();
@@ -39,7 +41,7 @@ PlanLayout PlanView::LayoutFor(int width, int height) const {
     return layout;
 }
 
-PlanPoint PlanView::ToScene(const PlanLayout& layout, double pageX, double pageY) const {
+PlanSpot PlanView::ToScene(const PlanLayout& layout, double pageX, double pageY) const {
     return {layout.frame.minX + pageX / pixelsPerUnit, layout.frame.minZ + pageY / pixelsPerUnit};
 }
 
@@ -51,11 +53,11 @@ PlanView FitView(const PlanBounds& bounds, int width, int height) {
 
 PlanView ZoomedAbout(const PlanView& view, int width, int height, double pageX, double pageY,
                      double factor) {
-    const PlanPoint fixed = view.ToScene(view.LayoutFor(width, height), pageX, pageY);
+    const PlanSpot fixed = view.ToScene(view.LayoutFor(width, height), pageX, pageY);
     PlanView zoomed = view;
     zoomed.pixelsPerUnit = view.pixelsPerUnit * factor;
     zoomed.centreX = fixed.x - (pageX - width / 2.0) / zoomed.pixelsPerUnit;
-    zoomed.centreZ = fixed.y - (pageY - height / 2.0) / zoomed.pixelsPerUnit;
+    zoomed.centreZ = fixed.z - (pageY - height / 2.0) / zoomed.pixelsPerUnit;
     return zoomed;
 }
 
@@ -122,13 +124,14 @@ TPlanWindow::TPlanWindow(std::string scenePath, std::ostream& out)
     resize(520, 480);
 }
 
-void TPlanWindow::ShowScene(std::shared_ptr<const SceneLoad> load, const SceneFindings& findings) {
-    load_ = std::move(load);
-    looks_ = MaterialLooksOf(*load_);
+void TPlanWindow::ShowScene(const SceneFacts& load, const std::vector<TFinding>& findings) {
+    scene_ = &load.scene;
+    sources_ = &load.sources;
+    looks_ = MaterialLooksOf(load);
     // The marks keep check's whole line, FILE:LINE included.
-    findings_ = PlanFindingsOf(findings, "");
+    findings_ = PlanFindingsOf(findings, FindingWording::WithFile);
     floorHeights_.clear();
-    for (const TZed& wall : load_->scene.Walls)
+    for (const TZed& wall : scene_->Walls)
         if (wall.Plane == PlaneY) floorHeights_.push_back(wall.P1.y);
     std::sort(floorHeights_.begin(), floorHeights_.end());
     if (!viewChosen_) Fit();
@@ -170,8 +173,8 @@ PlanLayout TPlanWindow::Layout() const {
 }
 
 void TPlanWindow::Fit() {
-    if (!load_) return;
-    view_ = FitView(SceneBounds(load_->scene), canvas_->width(), canvas_->height());
+    if (!scene_) return;
+    view_ = FitView(SceneBounds(*scene_), canvas_->width(), canvas_->height());
     viewChosen_ = false;
 }
 
@@ -188,20 +191,20 @@ double TPlanWindow::FadeLevel() const {
 
 void TPlanWindow::DrawCache(QPainter& painter) {
     const PlanLayout layout = Layout();
-    Plan plan{load_->scene, looks_,     layout, GridStepFor(layout.frame.pixelsPerUnit),
-              findings_,    FadeLevel()};
-    const PlanPoint low = view_.ToScene(layout, 0, 0);
-    const PlanPoint high = view_.ToScene(layout, layout.width, layout.height);
+    Plan plan{*scene_,   looks_,     layout, GridStepFor(layout.frame.pixelsPerUnit),
+              findings_, FadeLevel()};
+    const PlanSpot low = view_.ToScene(layout, 0, 0);
+    const PlanSpot high = view_.ToScene(layout, layout.width, layout.height);
     painter.setFont(PlanFont());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRect(0, 0, layout.width, layout.height), PageColour);
-    DrawScenePlan(painter, plan, {low.x, high.x, low.y, high.y});
+    DrawScenePlan(painter, plan, {low.x, high.x, low.z, high.z});
 }
 
 // The scene's plan is drawn once per view, scene and storey, and the walker over it each time.
 void TPlanWindow::Draw(QPainter& painter) {
     const QSize size = canvas_->size();
-    if (!load_) {
+    if (!scene_) {
         painter.fillRect(QRect(QPoint(), size), PageColour);
         return;
     }
@@ -224,7 +227,7 @@ void TPlanWindow::Draw(QPainter& painter) {
 }
 
 std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
-    if (!load_) return std::nullopt;
+    if (!scene_) return std::nullopt;
     const PlanLayout layout = Layout();
     for (const std::size_t i : findings_.marked) {
         const FindingMark& mark = findings_.all[i];
@@ -232,24 +235,25 @@ std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
         if (std::hypot(page.x - at.x(), page.y - at.y()) <= FindingRadius)
             return Hit{mark.text, {}};
     }
-    const PlanPoint scene = view_.ToScene(layout, at.x(), at.y());
-    const auto wall = WallUnder(load_->scene, scene.x, scene.y,
+    const PlanSpot scene = view_.ToScene(layout, at.x(), at.y());
+    const auto wall = WallUnder(*scene_, scene.x, scene.z,
                                 PointingReachPixels / view_.pixelsPerUnit, FadeLevel());
     if (!wall) return std::nullopt;
-    const TSceneSources& sources = load_->sources;
-    const TObjectSource& object = sources.ObjectOf(*wall);
-    const std::string place = scenePath_ + ":" + std::to_string(object.line);
+    // As check names the object: its line, or none for a key cut short by the listing.
+    const TObjectSource& object = sources_->ObjectOf(*wall);
+    const std::string objects(SceneSchema::Objects);
+    const std::string place = FileAndLine({scenePath_, object.line, objects, object.key});
     std::string section = "no material";
-    if (const TMaterial* material = load_->scene.Walls[*wall].Material)
+    if (const TMaterial* material = scene_->Walls[*wall].Material)
         section = "[" + looks_.at(material).section + "]";
     return Hit{QString::fromStdString(object.key + "  " + section + "  " + place),
-               place + ": [Objekty] " + object.key};
+               place + ": [" + objects + "] " + object.key};
 }
 
 void TPlanWindow::Hover(QPointF at) {
-    const PlanPoint scene = view_.ToScene(Layout(), at.x(), at.y());
+    const PlanSpot scene = view_.ToScene(Layout(), at.x(), at.y());
     QString text = "x " + Coordinate(std::round(scene.x * 100) / 100) + "   z " +
-                   Coordinate(std::round(scene.y * 100) / 100);
+                   Coordinate(std::round(scene.z * 100) / 100);
     const auto hit = HitAt(at);
     if (hit) text += "     " + hit->tip;
     status_->setText(text);
@@ -266,8 +270,8 @@ void TPlanWindow::Click(QPointF at) {
 
 void TPlanWindow::DoubleClick(QPointF at) {
     doubleClickAt_ = at;
-    const PlanPoint scene = view_.ToScene(Layout(), at.x(), at.y());
-    if (onSendWalker) onSendWalker(scene.x, scene.y);
+    const PlanSpot scene = view_.ToScene(Layout(), at.x(), at.y());
+    if (onSendWalker) onSendWalker(scene.x, scene.z);
 }
 
 void TPlanWindow::DragFromDoubleClick(QPointF at) {

@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,6 +21,7 @@
 
 #include "library/Findings.h"
 #include "library/PlanContent.h"
+#include "library/PlanGeometry.h"
 #include "library/SceneLoad.h"
 #include "scene/Walker.h"
 
@@ -32,8 +32,8 @@ struct PlanView {
 
     // The layout of a whole window of this size: the plan area is all of it.
     PlanLayout LayoutFor(int width, int height) const;
-    // The scene point at a window point, and back.
-    PlanPoint ToScene(const PlanLayout& layout, double pageX, double pageY) const;
+    // The scene point (x, z) at a window point.
+    PlanSpot ToScene(const PlanLayout& layout, double pageX, double pageY) const;
 };
 
 // The view that shows the bounds whole in a window of this size.
@@ -47,8 +47,10 @@ class TPlanWindow : public QMainWindow {
     // scenePath as given on the command line: the title's and the printed lines' file name.
     TPlanWindow(std::string scenePath, std::ostream& out);
 
-    // A new load of the scene and check's findings of it; the first one fits the view.
-    void ShowScene(std::shared_ptr<const SceneLoad> load, const SceneFindings& findings);
+    // A new load of the scene and check's findings of it; the first one fits the view. The
+    // load's scene and sources are drawn and pointed at until the next ShowScene, and must stay
+    // until then; the rest is copied.
+    void ShowScene(const SceneFacts& load, const std::vector<TFinding>& findings);
     // The walker as the scene window's last frame showed him, and its horizontal field of view;
     // repaints only when he moved, turned or changed his eye height.
     void FollowWalker(const TWalker& walker, double fieldOfView);
@@ -93,7 +95,8 @@ class TPlanWindow : public QMainWindow {
     std::ostream& out_;
     Canvas* canvas_;
     QLabel* status_;
-    std::shared_ptr<const SceneLoad> load_;
+    const TScene* scene_ = nullptr;
+    const TSceneSources* sources_ = nullptr;
     MaterialLooks looks_;
     PlanFindings findings_;
     std::vector<double> floorHeights_;  // sorted, for telling when the faded floors change
