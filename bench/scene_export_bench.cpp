@@ -55,8 +55,8 @@ struct Scenes {
         ScopedTempDir largest;  // its textures, written beside the scene below
         const std::string text = LargestScene(largest);
         fs::copy(largest.path(), dir.path() / "largest", fs::copy_options::recursive);
-        paths["Largest"] = dir.Write("largest/scene.tvk",
-                                     ReplaceAll(text, "%e%/", dir.folder() + "largest/"));
+        paths["Largest"] =
+            dir.Write("largest/scene.tvk", ReplaceAll(text, "%e%/", dir.folder() + "largest/"));
     }
 };
 
@@ -87,7 +87,7 @@ void Export(benchmark::State& state, const std::string& name) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    SetExecutableFolder(TARVIK_BINARY_DIR "/");  // "%e%" of the demo scene, as for the tool
+    SetExecutableFolder(TARVIK_BINARY_DIR "/");          // "%e%" of the demo scene, as for the tool
     SetMessageBoxHandler([](const MessageBoxCall&) {});  // the largest scene's empty textures
     for (const char* name : {"Demo", "TextureHeavy", "Largest"}) {
         benchmark::RegisterBenchmark((std::string("Thumbnail256/") + name).c_str(), Thumbnail256,

@@ -23,11 +23,11 @@ std::vector<std::string> Offered(const ScopedTempDir& dir, const std::string& li
     for (const std::string& word : words) array += ShellQuoted(word) + " ";
     const std::string script =
         "cd " + ShellQuoted(dir.folder()) + " && source " + BashCompletion + " && source " +
-        ShellQuoted(Completion) + " && COMP_WORDS=(" + array + ") && COMP_CWORD=" +
-        std::to_string(words.size() - 1) + " && COMP_LINE=" + ShellQuoted(line) +
-        " && COMP_POINT=${#COMP_LINE} && _tarvik_scene tarvik-scene " +
-        ShellQuoted(words.back()) + " " + ShellQuoted(words[words.size() - 2]) +
-        " && printf '%s\\n' \"${COMPREPLY[@]}\"";
+        ShellQuoted(Completion) + " && COMP_WORDS=(" + array +
+        ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
+        " && COMP_LINE=" + ShellQuoted(line) +
+        " && COMP_POINT=${#COMP_LINE} && _tarvik_scene tarvik-scene " + ShellQuoted(words.back()) +
+        " " + ShellQuoted(words[words.size() - 2]) + " && printf '%s\\n' \"${COMPREPLY[@]}\"";
     const ToolResult result = RunProgram(dir, "/bin/bash", {"-c", script});
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<std::string> offered;
@@ -43,8 +43,9 @@ TEST(Completion, OffersCommandsOptionsScenesAndPictures) {
         dir.Write(file, "");
     using Words = std::vector<std::string>;
     const std::pair<std::string, Words> cases[] = {
-        {"tarvik-scene ", {"--help", "--version", "bench", "check", "dump", "export", "map",
-                           "render", "thumbnail", "view", "walk"}},
+        {"tarvik-scene ",
+         {"--help", "--version", "bench", "check", "dump", "export", "map", "render", "thumbnail",
+          "view", "walk"}},
         {"tarvik-scene th", {"thumbnail"}},
         {"tarvik-scene render ", {"a.tvk", "folder"}},
         {"tarvik-scene check a.tvk ", {"a.tvk", "folder"}},

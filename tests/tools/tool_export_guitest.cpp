@@ -15,8 +15,8 @@
 #include <QJsonObject>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <numbers>
 
 #include "../../bench/support/LargestScene.h"
@@ -43,8 +43,9 @@ std::string EveryMaterialKind(const ScopedTempDir& dir) {
     dir.Write("t/brick.bmp", WriteBmp({.width = 8, .height = 4, .imageSize = 8 * 3 * 4}, Checks));
     dir.Write("t/tiles.jpg", WriteJpeg({.width = 16, .height = 16}, Checks));
     dir.Write("t/crate.tga", WriteTga({.width = 4, .height = 4, .depth = 24}, Checks));
-    dir.Write("t/glass.tga", WriteTga({.width = 4, .height = 4, .depth = 32},
-                                      [](int, int) { return Rgba{90, 140, 255, 100}; }));
+    dir.Write("t/glass.tga", WriteTga({.width = 4, .height = 4, .depth = 32}, [](int, int) {
+                  return Rgba{90, 140, 255, 100};
+              }));
     dir.Write("t/broken.bmp", "BM not a picture");
     return dir.Write("every kind.tvk",
                      "[Globals]\nVyska=0.9\nStart=0 0.15 4\nNatoceni=20 30\nTexturyDir=t/\n"
@@ -89,8 +90,9 @@ TEST(Export, KhronosValidatorFindsNoErrorOrWarning) {
     std::vector<std::pair<std::string, std::string>> scenes{
         {"demo", TARVIK_BINARY_DIR "/scene.tvk"}, {"every", EveryMaterialKind(dir)}};
     ScopedTempDir largest;
-    scenes.emplace_back("largest", largest.Write("largest.tvk", ReplaceAll(LargestScene(largest),
-                                                                           "%e%/", largest.folder())));
+    scenes.emplace_back(
+        "largest",
+        largest.Write("largest.tvk", ReplaceAll(LargestScene(largest), "%e%/", largest.folder())));
     ScopedTempDir heavy;
     if (TARVIK_WITH_BENCH) {  // the sanitizer build makes no benchmarks
         RunProgram(heavy, TextureBench, {"--write-scene", heavy.folder() + "scene"});
@@ -126,9 +128,11 @@ QJsonObject Named(const QJsonArray& items, const QString& name) {
 // The floats of an accessor, read from the .gltf's .bin.
 std::vector<float> AccessorFloats(const QJsonObject& gltf, const std::string& bin, int index) {
     const QJsonObject accessor = gltf["accessors"].toArray()[index].toObject();
-    const QJsonObject view = gltf["bufferViews"].toArray()[accessor["bufferView"].toInt()].toObject();
+    const QJsonObject view =
+        gltf["bufferViews"].toArray()[accessor["bufferView"].toInt()].toObject();
     const int components = accessor["type"].toString() == "VEC2" ? 2 : 3;
-    const std::size_t offset = std::size_t(view["byteOffset"].toInt() + accessor["byteOffset"].toInt());
+    const std::size_t offset =
+        std::size_t(view["byteOffset"].toInt() + accessor["byteOffset"].toInt());
     std::vector<float> values(std::size_t(accessor["count"].toInt() * components));
     std::memcpy(values.data(), bin.data() + offset, values.size() * sizeof(float));
     return values;
@@ -158,28 +162,33 @@ TEST(Export, ModelHoldsWhatTheAuthorWrote) {
 
     // Pictures beside the .gltf: BMP and TGA as PNG, JPEG byte for byte; brick.bmp once.
     std::vector<std::string> pictures;
-    for (const auto& image : gltf["images"].toArray()) pictures.push_back(image.toObject()["uri"].toString().toStdString());
+    for (const auto& image : gltf["images"].toArray())
+        pictures.push_back(image.toObject()["uri"].toString().toStdString());
     std::sort(pictures.begin(), pictures.end());
     EXPECT_EQ(pictures, (std::vector<std::string>{"every-brick.png", "every-crate.png",
-                                                   "every-glass.png", "every-tiles.jpg"}));
-    EXPECT_EQ(ReadWholeFile(dir.folder() + "out/every-tiles.jpg"), ReadWholeFile(dir.folder() + "t/tiles.jpg"));
+                                                  "every-glass.png", "every-tiles.jpg"}));
+    EXPECT_EQ(ReadWholeFile(dir.folder() + "out/every-tiles.jpg"),
+              ReadWholeFile(dir.folder() + "t/tiles.jpg"));
     const QImage brick(QString::fromStdString(dir.folder() + "out/every-brick.png"));
     ASSERT_EQ(brick.size(), QSize(8, 4));
     for (const QPoint at : {QPoint(0, 0), QPoint(3, 1), QPoint(7, 3)})  // top row first
         EXPECT_EQ(brick.pixelColor(at).red(), Checks(at.x(), 3 - at.y()).r);
-    EXPECT_TRUE(QImage(QString::fromStdString(dir.folder() + "out/every-glass.png")).hasAlphaChannel());
+    EXPECT_TRUE(
+        QImage(QString::fromStdString(dir.folder() + "out/every-glass.png")).hasAlphaChannel());
 
     // Objects: one node each, keys in extras; a box is one node of six walls; the wall of no
     // material has no mesh.
     const QJsonArray nodes = gltf["nodes"].toArray();
     EXPECT_EQ(Named(nodes, "kCrate")["extras"].toObject()["key"].toString(), "kCrate");
     EXPECT_FALSE(Named(nodes, "oNoMaterial").contains("mesh"));
-    const QJsonObject crateMesh = gltf["meshes"].toArray()[Named(nodes, "kCrate")["mesh"].toInt()].toObject();
+    const QJsonObject crateMesh =
+        gltf["meshes"].toArray()[Named(nodes, "kCrate")["mesh"].toInt()].toObject();
     const int crateIndices = crateMesh["primitives"][0]["indices"].toInt();
     EXPECT_EQ(gltf["accessors"][crateIndices]["count"].toInt(), 5 * 6);  // five faces shown
 
     // The tile's texture coordinates: s 0..4 along P1-P2, v = 1 - t with t 0..3 up P2-P3.
-    const QJsonObject tile = gltf["meshes"].toArray()[Named(nodes, "oTile")["mesh"].toInt()].toObject();
+    const QJsonObject tile =
+        gltf["meshes"].toArray()[Named(nodes, "oTile")["mesh"].toInt()].toObject();
     const std::vector<float> uv =
         AccessorFloats(gltf, bin, tile["primitives"][0]["attributes"]["TEXCOORD_0"].toInt());
     EXPECT_EQ(uv, (std::vector<float>{0, 1, 4, 1, 4, -2, 0, -2}));
@@ -195,7 +204,8 @@ TEST(Export, ModelHoldsWhatTheAuthorWrote) {
     const QJsonArray r = start["rotation"].toArray();
     const double x = r[0].toDouble(), y = r[1].toDouble(), z = r[2].toDouble(), w = r[3].toDouble();
     // The quaternion applied to glTF's camera axis (0, 0, -1).
-    const double look[3] = {-(2 * (x * z + w * y)), -(2 * (y * z - w * x)), -(1 - 2 * (x * x + y * y))};
+    const double look[3] = {-(2 * (x * z + w * y)), -(2 * (y * z - w * x)),
+                            -(1 - 2 * (x * x + y * y))};
     const double pitch = 20 * std::numbers::pi / 180, yaw = 30 * std::numbers::pi / 180;
     EXPECT_NEAR(look[0], std::sin(yaw) * std::cos(pitch), 1e-9);
     EXPECT_NEAR(look[1], -std::sin(pitch), 1e-9);
@@ -218,8 +228,10 @@ std::vector<bool> SceneMask(const QImage& image, QColor background, int toleranc
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            mask.push_back(std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-                               std::abs(c.blue() - background.blue()) > tolerance);
+            mask.push_back(std::abs(c.red() - background.red()) +
+                               std::abs(c.green() - background.green()) +
+                               std::abs(c.blue() - background.blue()) >
+                           tolerance);
         }
     return mask;
 }
@@ -238,17 +250,18 @@ TEST(Export, F3DShowsTheSceneThroughTheStartCamera) {
     ScopedTempDir dir;
     dir.Write("w.bmp", BmpFile(2, 2, {0xC08040, 0x4080C0, 0x80C040, 0xC0C0C0}));
     const std::string open = dir.Write(
-        "open.tvk", "[Globals]\nStart=0 0.15 3\nNatoceni=15 25\nTexturyDir=\n[mW]\nID=1\nSoubor=w.bmp\n"
-                    "[Objekty]\noFloor=1 -3 0 -3 3 0 -3 3 0 3 -3 0 3\nkBox=1 1 0 -1 1 1 1 1 1 1 1 1 1\n"
-                    "oWall=1 -3 0 -3 0 0 -3 0 2 -3 -3 2 -3\n");
+        "open.tvk",
+        "[Globals]\nStart=0 0.15 3\nNatoceni=15 25\nTexturyDir=\n[mW]\nID=1\nSoubor=w.bmp\n"
+        "[Objekty]\noFloor=1 -3 0 -3 3 0 -3 3 0 3 -3 0 3\nkBox=1 1 0 -1 1 1 1 1 1 1 1 1 1\n"
+        "oWall=1 -3 0 -3 0 0 -3 0 2 -3 -3 2 -3\n");
     for (const std::string& scene : {std::string(TARVIK_BINARY_DIR "/scene.tvk"), open}) {
         SCOPED_TRACE(scene);
         const std::string glb = dir.folder() + "s.glb", f3d = dir.folder() + "f3d.png",
                           ours = dir.folder() + "render.png";
         ExpectExported(dir, scene, glb);
-        const ToolResult viewed = RunProgram(
-            dir, "f3d", {"--camera-index=0", "--resolution=320,240", "--bg-color=1,0,1",
-                         "--output=" + f3d, glb});
+        const ToolResult viewed = RunProgram(dir, "f3d",
+                                             {"--camera-index=0", "--resolution=320,240",
+                                              "--bg-color=1,0,1", "--output=" + f3d, glb});
         ASSERT_EQ(viewed.status, 0) << viewed.err;
         ASSERT_EQ(RunTool(dir, {"render", scene, ours, "--size", "320x240"}).status, 0);
         const QImage theirs(QString::fromStdString(f3d)), mine(QString::fromStdString(ours));

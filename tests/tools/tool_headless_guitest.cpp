@@ -58,8 +58,8 @@ QImage DrawUnderX(const View& view, int width, int height) {
 
 QImage RenderWithoutDisplay(const ScopedTempDir& dir, const View& view, const std::string& size) {
     const std::string png = dir.folder() + view.name + ".png";
-    std::vector<std::string> words{"-i", TARVIK_BINARY_DIR "/tarvik-scene", "render", DemoScene,
-                                   png, "--size", size};
+    std::vector<std::string> words{
+        "-i", TARVIK_BINARY_DIR "/tarvik-scene", "render", DemoScene, png, "--size", size};
     words.insert(words.end(), view.options.begin(), view.options.end());
     const ToolResult result = RunProgram(dir, "/usr/bin/env", words);
     EXPECT_EQ(result.status, 0) << result.err;

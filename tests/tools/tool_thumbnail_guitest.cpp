@@ -27,7 +27,8 @@ const std::string SourceDir = TARVIK_TEST_SOURCE_DIR "/..";
 // The keys of the thumbnailer file's one group.
 std::map<std::string, std::string> ThumbnailerKeys(std::string& group) {
     std::map<std::string, std::string> keys;
-    for (const std::string& line : Lines(ReadWholeFile(SourceDir + "/packaging/tarvik.thumbnailer"))) {
+    for (const std::string& line :
+         Lines(ReadWholeFile(SourceDir + "/packaging/tarvik.thumbnailer"))) {
         if (line.starts_with("[")) group = line;
         const auto equals = line.find('=');
         if (equals != std::string::npos) keys[line.substr(0, equals)] = line.substr(equals + 1);
@@ -84,7 +85,9 @@ TEST(Thumbnailer, DrawsTheDemoSceneByPathAndByUri) {
     ScopedTempDir dir;
     const std::string scene =
         dir.Write("my scenes/demo #1.tvk", ReadWholeFile(TARVIK_BINARY_DIR "/scene.tvk"));
-    const std::string uri = QUrl::fromLocalFile(QString::fromStdString(scene)).toString(QUrl::FullyEncoded).toStdString();
+    const std::string uri = QUrl::fromLocalFile(QString::fromStdString(scene))
+                                .toString(QUrl::FullyEncoded)
+                                .toStdString();
     ASSERT_NE(uri.find("%20"), std::string::npos);
     for (const std::string& input : {scene, uri}) {
         SCOPED_TRACE(input);
@@ -108,15 +111,48 @@ TEST(Thumbnailer, DrawsInAFileManagersSandbox) {
     const std::string scene = dir.Write("demo.tvk", ReadWholeFile(TARVIK_BINARY_DIR "/scene.tvk"));
     fs::create_directories(dir.path() / "out");
     const std::string program = TARVIK_BINARY_DIR;
-    const ToolResult result = RunProgram(
-        dir, "/usr/bin/env",
-        {"-i", "/usr/bin/bwrap", "--ro-bind", "/usr", "/usr", "--symlink", "usr/lib", "/lib",
-         "--symlink", "usr/lib64", "/lib64", "--symlink", "usr/bin", "/bin", "--ro-bind",
-         "/etc/ld.so.cache", "/etc/ld.so.cache", "--proc", "/proc", "--dev", "/dev", "--tmpfs",
-         "/tmp", "--ro-bind", program, program, "--ro-bind", scene, "/tmp/file-to-thumbnail.tvk",
-         "--bind", dir.folder() + "out", "/tmp/out", "--unshare-all", "--die-with-parent",
-         "--chdir", "/", program + "/tarvik-scene", "thumbnail", "/tmp/file-to-thumbnail.tvk",
-         "/tmp/out/t.png", "128"});
+    const ToolResult result = RunProgram(dir, "/usr/bin/env",
+                                         {"-i",
+                                          "/usr/bin/bwrap",
+                                          "--ro-bind",
+                                          "/usr",
+                                          "/usr",
+                                          "--symlink",
+                                          "usr/lib",
+                                          "/lib",
+                                          "--symlink",
+                                          "usr/lib64",
+                                          "/lib64",
+                                          "--symlink",
+                                          "usr/bin",
+                                          "/bin",
+                                          "--ro-bind",
+                                          "/etc/ld.so.cache",
+                                          "/etc/ld.so.cache",
+                                          "--proc",
+                                          "/proc",
+                                          "--dev",
+                                          "/dev",
+                                          "--tmpfs",
+                                          "/tmp",
+                                          "--ro-bind",
+                                          program,
+                                          program,
+                                          "--ro-bind",
+                                          scene,
+                                          "/tmp/file-to-thumbnail.tvk",
+                                          "--bind",
+                                          dir.folder() + "out",
+                                          "/tmp/out",
+                                          "--unshare-all",
+                                          "--die-with-parent",
+                                          "--chdir",
+                                          "/",
+                                          program + "/tarvik-scene",
+                                          "thumbnail",
+                                          "/tmp/file-to-thumbnail.tvk",
+                                          "/tmp/out/t.png",
+                                          "128"});
     EXPECT_EQ(result.status, 0) << result.err;
     const QImage image(QString::fromStdString(dir.folder() + "out/t.png"));
     EXPECT_EQ(image.size(), QSize(128, 96));
@@ -157,10 +193,10 @@ TEST(Thumbnailer, ReadsTexturesOnlyInsideTheScenesFolderTree) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const std::string scene = dir.Write(
-            "scene/s.tvk", "[Globals]\nStart=0 0.15 0\nTexturyDir=" + test.texturyDir +
-                               "\n[mW]\nID=1\nSoubor=" + test.soubor +
-                               "\n[Objekty]\no1=1 -5 -5 -3 5 -5 -3 5 5 -3 -5 5 -3\n");
+        const std::string scene =
+            dir.Write("scene/s.tvk", "[Globals]\nStart=0 0.15 0\nTexturyDir=" + test.texturyDir +
+                                         "\n[mW]\nID=1\nSoubor=" + test.soubor +
+                                         "\n[Objekty]\no1=1 -5 -5 -3 5 -5 -3 5 5 -3 -5 5 -3\n");
         const std::string png = dir.folder() + "t.png";
         const ToolResult result = RunExec(dir, scene, png, 64);
         ASSERT_EQ(result.status, 0) << result.err;
@@ -182,7 +218,13 @@ TEST(BoundedJob, OutputAppearsOnlyWhenTheJobEndsWellInTime) {
         {"ends well", writeHello, true},
         {"fails", [&](int fd) { return writeHello(fd), 3; }, false},
         {"crashes", [&](int fd) { return writeHello(fd), std::abort(), 0; }, false},
-        {"hangs", [&](int fd) { writeHello(fd); for (;;) pause(); return 0; }, false},
+        {"hangs",
+         [&](int fd) {
+             writeHello(fd);
+             for (;;) pause();
+             return 0;
+         },
+         false},
 #if !defined(__SANITIZE_ADDRESS__)
         {"wants too much memory",
          [&](int fd) {
@@ -197,8 +239,8 @@ TEST(BoundedJob, OutputAppearsOnlyWhenTheJobEndsWellInTime) {
         SCOPED_TRACE(test.name);
         ScopedTempDir dir;
         const std::string output = dir.folder() + "out.txt";
-        const JobOutcome outcome =
-            RunBoundedJob(output, {.seconds = 0.5, .memoryBytes = std::size_t{256} << 20}, test.job);
+        const JobOutcome outcome = RunBoundedJob(
+            output, {.seconds = 0.5, .memoryBytes = std::size_t{256} << 20}, test.job);
         EXPECT_EQ(outcome.done, test.done) << outcome.failure;
         if (test.done) {
             EXPECT_EQ(ReadWholeFile(output), "hello");

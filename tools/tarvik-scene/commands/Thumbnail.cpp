@@ -66,7 +66,8 @@ ThumbnailRequest ParseRequest(std::span<char* const> args) {
 
 bool WriteAll(int fd, const QByteArray& bytes) {
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written = write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        const ssize_t written =
+            write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
         if (written <= 0) return false;
         done += written;
     }
@@ -110,8 +111,8 @@ int DrawThumbnail(const ThumbnailRequest& request, int fd) {
 int RunThumbnail(std::span<char* const> args) {
     const ThumbnailRequest request = ParseRequest(args);
     if (const int missing = ReportMissingFile(request.scenePath.c_str())) return missing;
-    const JobOutcome outcome = RunBoundedJob(
-        request.imagePath, ThumbnailLimits, [&](int fd) { return DrawThumbnail(request, fd); });
+    const JobOutcome outcome = RunBoundedJob(request.imagePath, ThumbnailLimits,
+                                             [&](int fd) { return DrawThumbnail(request, fd); });
     if (!outcome.done) {
         std::cerr << "tarvik-scene: no thumbnail of " << request.scenePath << ": "
                   << outcome.failure << "\n";

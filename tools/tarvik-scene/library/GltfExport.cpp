@@ -57,8 +57,7 @@ GltfExportOutcome ExportGltf(const std::string& scenePath, const std::string& ou
     const GltfImages images = PicturesOf(scene);
     const bool binary = EndsWithGlb(outPath);
     const std::string stem = fs::path(outPath).stem().string();
-    GltfBuild build =
-        BuildGltfModel(scene, sources, images, {binary, stem + "-", generator});
+    GltfBuild build = BuildGltfModel(scene, sources, images, {binary, stem + "-", generator});
     if (!binary && !build.model.buffers.empty()) build.model.buffers[0].uri = stem + ".bin";
 
     const fs::path folder = fs::path(outPath).parent_path();

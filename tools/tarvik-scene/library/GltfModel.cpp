@@ -20,7 +20,9 @@ constexpr int LinearFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;  // as Tarvik's tex
 // gluPerspective's planes in SetProjection.
 constexpr double NearPlane = 0.01, FarPlane = 50;
 
-double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
+double Radians(double degrees) {
+    return degrees * std::numbers::pi / 180;
+}
 
 struct Vec3 {
     double x = 0, y = 0, z = 0;
@@ -104,12 +106,12 @@ PrimitiveRange AddWalls(Vertices& out, const TScene& scene, const std::vector<st
             out.normals.insert(out.normals.end(),
                                {float(normal.x), float(normal.y), float(normal.z)});
             // GL's t runs up from the picture's bottom row; glTF's v down from its top row.
-            if (textured) out.texCoords.insert(out.texCoords.end(), {coords[i].s, 1.0f - coords[i].t});
+            if (textured)
+                out.texCoords.insert(out.texCoords.end(), {coords[i].s, 1.0f - coords[i].t});
         }
         // The quad P1 P2 P3 P4 as GL_QUADS draws it, counter-clockwise from the normal's side.
-        out.indices.insert(out.indices.end(),
-                           {base, uint16_t(base + 1), uint16_t(base + 2), base,
-                            uint16_t(base + 2), uint16_t(base + 3)});
+        out.indices.insert(out.indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base,
+                                               uint16_t(base + 2), uint16_t(base + 3)});
     }
     range.vertexCount = out.positions.size() / 3 - range.firstVertex;
     range.indexCount = out.indices.size() - range.firstIndex;
@@ -153,8 +155,7 @@ Value::Object SceneExtras(const TScene& scene, const TSceneSources& sources) {
 // Textures, images and the sampler: one image and one texture per texture file that has a
 // picture. Returns the texture of each file.
 std::map<std::string, int> AddTextures(GltfBuild& build, BufferBuilder& buffer,
-                                       const GltfImages& images,
-                                       const GltfOptions& options) {
+                                       const GltfImages& images, const GltfOptions& options) {
     tinygltf::Model& model = build.model;
     std::map<std::string, int> textures;
     std::map<std::string, int> usedNames;
@@ -261,20 +262,20 @@ GltfBuild BuildGltfModel(const TScene& scene, const TSceneSources& sources,
     tinygltf::Scene gltfScene;
     std::map<std::size_t, int> objectMesh;
     if (!ranges.empty()) {
-        const int positions = buffer.AddView(model, vertices.positions.data(),
-                                             vertices.positions.size() * 4,
-                                             TINYGLTF_TARGET_ARRAY_BUFFER, 12);
-        const int normals = buffer.AddView(model, vertices.normals.data(),
-                                           vertices.normals.size() * 4,
-                                           TINYGLTF_TARGET_ARRAY_BUFFER, 12);
-        const int texCoords = vertices.texCoords.empty()
-                                  ? -1
-                                  : buffer.AddView(model, vertices.texCoords.data(),
-                                                   vertices.texCoords.size() * 4,
-                                                   TINYGLTF_TARGET_ARRAY_BUFFER, 8);
-        const int indices = buffer.AddView(model, vertices.indices.data(),
-                                           vertices.indices.size() * 2,
-                                           TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 0);
+        const int positions =
+            buffer.AddView(model, vertices.positions.data(), vertices.positions.size() * 4,
+                           TINYGLTF_TARGET_ARRAY_BUFFER, 12);
+        const int normals =
+            buffer.AddView(model, vertices.normals.data(), vertices.normals.size() * 4,
+                           TINYGLTF_TARGET_ARRAY_BUFFER, 12);
+        const int texCoords =
+            vertices.texCoords.empty()
+                ? -1
+                : buffer.AddView(model, vertices.texCoords.data(), vertices.texCoords.size() * 4,
+                                 TINYGLTF_TARGET_ARRAY_BUFFER, 8);
+        const int indices =
+            buffer.AddView(model, vertices.indices.data(), vertices.indices.size() * 2,
+                           TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 0);
         for (const auto& [object, range] : ranges) {
             tinygltf::Primitive primitive;
             primitive.mode = TINYGLTF_MODE_TRIANGLES;
