@@ -232,19 +232,51 @@ tinygltf::Camera StartCameraLens() {
     return camera;
 }
 
-}  // namespace
+struct VertexViews {
+    int positions = -1, normals = -1, texCoords = -1, indices = -1;
+};
 
-GltfBuild BuildGltfModel(const TScene& scene, const TSceneSources& sources,
-                         const GltfImages& images, const GltfOptions& options) {
-    GltfBuild build;
-    tinygltf::Model& model = build.model;
-    model.asset.version = "2.0";
-    model.asset.generator = options.generator;
+VertexViews AddVertexViews(tinygltf::Model& model, BufferBuilder& buffer, const Vertices& v) {
+    VertexViews views;
+    views.positions = buffer.AddView(model, v.positions.data(), v.positions.size() * 4,
+                                     TINYGLTF_TARGET_ARRAY_BUFFER, 12);
+    views.normals = buffer.AddView(model, v.normals.data(), v.normals.size() * 4,
+                                   TINYGLTF_TARGET_ARRAY_BUFFER, 12);
+    if (!v.texCoords.empty())
+        views.texCoords = buffer.AddView(model, v.texCoords.data(), v.texCoords.size() * 4,
+                                         TINYGLTF_TARGET_ARRAY_BUFFER, 8);
+    views.indices = buffer.AddView(model, v.indices.data(), v.indices.size() * 2,
+                                   TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 0);
+    return views;
+}
 
-    BufferBuilder buffer;
-    const std::map<std::string, int> textures = AddTextures(build, buffer, images, options);
-    AddMaterials(model, scene, sources, textures);
+tinygltf::Primitive MakePrimitive(tinygltf::Model& model, const VertexViews& views,
+                                  const PrimitiveRange& range) {
+    tinygltf::Primitive primitive;
+    primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    const int position =
+        AddAccessor(model, views.positions, range.firstVertex * 12, range.vertexCount,
+                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+    model.accessors[position].minValues.assign(range.min.begin(), range.min.end());
+    model.accessors[position].maxValues.assign(range.max.begin(), range.max.end());
+    primitive.attributes["POSITION"] = position;
+    primitive.attributes["NORMAL"] =
+        AddAccessor(model, views.normals, range.firstVertex * 12, range.vertexCount,
+                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+    if (range.firstTexCoord)
+        primitive.attributes["TEXCOORD_0"] =
+            AddAccessor(model, views.texCoords, *range.firstTexCoord * 8, range.vertexCount,
+                        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
+    primitive.indices = AddAccessor(model, views.indices, range.firstIndex * 2, range.indexCount,
+                                    TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR);
+    return primitive;
+}
 
+// The vertex data's views, and one mesh of one primitive per object that has walls drawn.
+// Returns each such object's mesh.
+std::map<std::size_t, int> AddMeshes(tinygltf::Model& model, BufferBuilder& buffer,
+                                     const TScene& scene, const TSceneSources& sources,
+                                     const std::map<std::string, int>& textures) {
     // The walls of each object, in Walls order; the drawn ones only.
     std::vector<std::vector<std::size_t>> objectWalls(sources.objects.size());
     for (std::size_t wall = 0; wall < scene.Walls.size(); ++wall)
@@ -258,53 +290,24 @@ GltfBuild BuildGltfModel(const TScene& scene, const TSceneSources& sources,
         const bool textured = textures.contains(material.FileName);
         ranges.emplace_back(object, AddWalls(vertices, scene, objectWalls[object], textured));
     }
+    if (ranges.empty()) return {};
 
-    tinygltf::Scene gltfScene;
+    const VertexViews views = AddVertexViews(model, buffer, vertices);
     std::map<std::size_t, int> objectMesh;
-    if (!ranges.empty()) {
-        const int positions =
-            buffer.AddView(model, vertices.positions.data(), vertices.positions.size() * 4,
-                           TINYGLTF_TARGET_ARRAY_BUFFER, 12);
-        const int normals =
-            buffer.AddView(model, vertices.normals.data(), vertices.normals.size() * 4,
-                           TINYGLTF_TARGET_ARRAY_BUFFER, 12);
-        const int texCoords =
-            vertices.texCoords.empty()
-                ? -1
-                : buffer.AddView(model, vertices.texCoords.data(), vertices.texCoords.size() * 4,
-                                 TINYGLTF_TARGET_ARRAY_BUFFER, 8);
-        const int indices =
-            buffer.AddView(model, vertices.indices.data(), vertices.indices.size() * 2,
-                           TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 0);
-        for (const auto& [object, range] : ranges) {
-            tinygltf::Primitive primitive;
-            primitive.mode = TINYGLTF_MODE_TRIANGLES;
-            const int position =
-                AddAccessor(model, positions, range.firstVertex * 12, range.vertexCount,
-                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
-            model.accessors[position].minValues.assign(range.min.begin(), range.min.end());
-            model.accessors[position].maxValues.assign(range.max.begin(), range.max.end());
-            primitive.attributes["POSITION"] = position;
-            primitive.attributes["NORMAL"] =
-                AddAccessor(model, normals, range.firstVertex * 12, range.vertexCount,
-                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
-            if (range.firstTexCoord)
-                primitive.attributes["TEXCOORD_0"] =
-                    AddAccessor(model, texCoords, *range.firstTexCoord * 8, range.vertexCount,
-                                TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
-            primitive.indices =
-                AddAccessor(model, indices, range.firstIndex * 2, range.indexCount,
-                            TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR);
-            const TMaterial* material = scene.Walls[objectWalls[object].front()].Material;
-            for (std::size_t m = 0; m < scene.Materials.size(); ++m)
-                if (&scene.Materials[m] == material) primitive.material = int(m);
-            tinygltf::Mesh mesh;
-            mesh.name = sources.objects[object].key;
-            mesh.primitives.push_back(primitive);
-            model.meshes.push_back(mesh);
-            objectMesh[object] = int(model.meshes.size() - 1);
-        }
+    for (const auto& [object, range] : ranges) {
+        tinygltf::Mesh mesh;
+        mesh.name = sources.objects[object].key;
+        mesh.primitives.push_back(MakePrimitive(model, views, range));
+        mesh.primitives.back().material = int(*sources.objects[object].material);
+        model.meshes.push_back(mesh);
+        objectMesh[object] = int(model.meshes.size() - 1);
     }
+    return objectMesh;
+}
+
+// One node per object, with its mesh where it has one, into the scene.
+void AddObjectNodes(tinygltf::Model& model, tinygltf::Scene& gltfScene,
+                    const TSceneSources& sources, const std::map<std::size_t, int>& objectMesh) {
     for (std::size_t object = 0; object < sources.objects.size(); ++object) {
         tinygltf::Node node;
         node.name = sources.objects[object].key;
@@ -316,6 +319,22 @@ GltfBuild BuildGltfModel(const TScene& scene, const TSceneSources& sources,
         model.nodes.push_back(node);
         gltfScene.nodes.push_back(int(model.nodes.size() - 1));
     }
+}
+
+}  // namespace
+
+GltfBuild BuildGltfModel(const TScene& scene, const TSceneSources& sources,
+                         const GltfImages& images, const GltfOptions& options) {
+    GltfBuild build;
+    tinygltf::Model& model = build.model;
+    model.asset.version = "2.0";
+    model.asset.generator = options.generator;
+
+    BufferBuilder buffer;
+    const std::map<std::string, int> textures = AddTextures(build, buffer, images, options);
+    AddMaterials(model, scene, sources, textures);
+    tinygltf::Scene gltfScene;
+    AddObjectNodes(model, gltfScene, sources, AddMeshes(model, buffer, scene, sources, textures));
 
     model.cameras.push_back(StartCameraLens());
     model.nodes.push_back(StartCamera(scene));
