@@ -108,6 +108,9 @@ TEST(Thumbnailer, DrawsTheDemoSceneByPathAndByUri) {
 // to write. The demo scene's textures come through "%e%".
 TEST(Thumbnailer, DrawsInAFileManagersSandbox) {
     ScopedTempDir dir;
+    // A chroot (tools/fresh-check.sh's roots) may not let bubblewrap make its namespaces.
+    if (RunProgram(dir, "/usr/bin/bwrap", {"--ro-bind", "/", "/", "--unshare-all", "true"}).status)
+        GTEST_SKIP() << "bubblewrap cannot make a sandbox here";
     const std::string scene = dir.Write("demo.tvk", ReadWholeFile(TARVIK_BINARY_DIR "/scene.tvk"));
     fs::create_directories(dir.path() / "out");
     const std::string program = TARVIK_BINARY_DIR;
