@@ -37,6 +37,7 @@ QImage DrawUnderX(const View& view, int width, int height) {
     QOpenGLContext context;
     context.setFormat(ScenePixelFormat());
     if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) return {};
+    KeepGLDriverLoaded();  // the sanitizer build's leak check sees the driver's own memory
     QOpenGLFramebufferObject frame(width, height, QOpenGLFramebufferObject::Depth);
     frame.bind();
     SetExecutableFolder(TARVIK_BINARY_DIR "/");  // %e%, as the tool sees it
