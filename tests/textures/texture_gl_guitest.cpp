@@ -21,7 +21,7 @@
 #include "support/TestSupport.h"
 #include "textures/BaseLevel.h"
 #include "textures/GluReference.h"
-#include "textures/TextureBatch.h"
+#include "textures/SceneTextures.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
 #include "window/GLBackend.h"
@@ -245,7 +245,7 @@ TEST_F(TextureGLTest, DemoSceneLooksAsWithGluMipmaps) {
     const std::vector<uint8_t> after =
         DemoFrame([](const SceneRead& read) { read(TextureFromFile); }, Size);
     const std::vector<uint8_t> batched =
-        DemoFrame([](const SceneRead& read) { TextureBatch().Load(read); }, Size);
+        DemoFrame([](const SceneRead& read) { SceneTextures().Load(read); }, Size);
     EXPECT_TRUE(before == after);
     EXPECT_TRUE(before == batched);
     std::set<std::array<uint8_t, 4>> colours;
@@ -278,7 +278,7 @@ Loaded LoadFiles(const std::vector<std::string>& files, LoadAll loadAll) {
     return loaded;
 }
 
-TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingOneByOne) {
+TEST_F(TextureGLTest, SceneTexturesMakeTheSameTexturesAndBoxesInTheSameOrderAsLoadingOneByOne) {
     const int max = DriverMaxTextureSide();
     std::string corruptJpeg = WriteJpeg({}, Quadrants(16, 16));
     corruptJpeg[corruptJpeg.find("\xFF\xDA") + 6] = char(0x33);  // undefined Huffman tables
@@ -295,7 +295,7 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
         dir_.Write("empty.bmp", WriteBmp({.width = 0, .height = 0}, DistinctPixel)),
         dir_.Write("glass.tga", WriteTga({.width = 8, .height = 4, .depth = 32}, DistinctPixel)),
         dir_.Write("rle.tga", WriteTga({.imageType = 10}, DistinctPixel)),
-        brick,  // named again: decoded once, a texture of its own
+        brick,  // named again: decoded once, its texture shared
     };
     const Loaded serial = LoadFiles(files, [&](std::vector<uint32_t>& names) {
         for (std::size_t i = 0; i < files.size(); ++i) TextureFromFile(files[i], names[i]);
@@ -305,9 +305,11 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
     for (const int workers : {1, DecodeWorkersForMachine(), 5}) {
         SCOPED_TRACE(testing::Message() << workers << " workers");
         const Loaded batch = LoadFiles(files, [&](std::vector<uint32_t>& names) {
-            TextureBatch textures(workers);
-            for (std::size_t i = 0; i < files.size(); ++i) textures.Add(files[i], names[i]);
-            textures.Finish();
+            SceneTextures textures(workers);
+            textures.Load([&](const SceneTextures::Loader& load) {
+                for (std::size_t i = 0; i < files.size(); ++i) load(files[i], names[i]);
+            });
+            textures.Keep();
         });
         ASSERT_EQ(batch.boxes.size(), serial.boxes.size());
         for (std::size_t i = 0; i < serial.boxes.size(); ++i) {
@@ -321,6 +323,10 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
             ASSERT_EQ(batch.names[i] != 0, serial.names[i] != 0);
             EXPECT_TRUE(batch.texels[i] == serial.texels[i]);
             if (batch.names[i] == 0) continue;
+            if (files[i] == brick && i > 0) {
+                EXPECT_EQ(batch.names[i], batch.names[0]) << "one texture per file";
+                continue;
+            }
             if (previous != 0) {
                 EXPECT_EQ(batch.names[i], previous + 1) << "made in material order";
             }
@@ -329,14 +335,14 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
     }
 }
 
-TEST_F(TextureGLTest, ABatchWhoseReadingFailsStillShowsTheBoxesOfTheFilesBefore) {
+TEST_F(TextureGLTest, ALoadWhoseReadingFailsStillShowsTheBoxesOfTheFilesBefore) {
     const std::string good =
         dir_.Write("a.bmp", WriteBmp({.width = 4, .height = 4}, DistinctPixel));
     const std::string bad = dir_.Write("b.tga", WriteTga({.depth = 16}, DistinctPixel));
     MessageRecorder boxes;
     uint32_t first = 0, second = 0;
-    TextureBatch textures;
-    EXPECT_THROW(textures.Load([&](const TextureBatch::Loader& load) {
+    SceneTextures textures;
+    EXPECT_THROW(textures.Load([&](const SceneTextures::Loader& load) {
         load(good, first);
         load(bad, second);
         ASSERT_TRUE(boxes.calls.empty()) << "boxes come when the batch is finished";
