@@ -72,10 +72,10 @@ bool AnyWhiteInOverlayCorner(TfrmScena& form) {
 
 // Names alive in the window's context, found by asking for each of the first few thousand.
 int LiveNames(TfrmScena& form, GLboolean (*isName)(GLuint)) {
-    EXPECT_TRUE(MakeCurrent(form.GLContext(), form));
+    const TCurrentContext current(form.GLContext(), form);
+    EXPECT_TRUE(current);
     int live = 0;
     for (GLuint name = 1; name < 4096; ++name) live += isName(name) == GL_TRUE;
-    ReleaseContext(form.GLContext());
     return live;
 }
 
@@ -209,7 +209,7 @@ TEST_F(SceneReload, ASaveOfTheSceneFileAloneDecodesNoTextureAndKeepsTheirNames) 
     EXPECT_EQ(observed_.decodedImage, (std::vector<bool>{true, true}));
     const std::vector<uint32_t> names = TextureNames();
 
-    scene_.WriteScene(0, "oDruha=2 -3 -3 -1 3 -3 -1 3 3 -1 -3 3 -1\n");
+    scene_.WriteScene(0, "oDruha=2 -3 -3 1 3 -3 1 3 3 1 -3 3 1\n");
     const TReloadOutcome outcome = form_.ReloadScene(scene_.path);
     ASSERT_FALSE(outcome.error) << *outcome.error;
     EXPECT_EQ(outcome.texturesDecoded, 0u);
