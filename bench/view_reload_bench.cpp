@@ -7,7 +7,7 @@
 // ReloadToFrame: the view's own reload of the demo scene (TLiveReload::Reload), from its start to
 // the frame on screen; the warning count printed after it is not part of it. Target: under 50 ms.
 //
-// WindowReload/SCENE/SAVE: the scene window's reload and the frame that shows it (what the view's
+// WindowReload/SCENE_SAVE: the scene window's reload and the frame that shows it (what the view's
 // TReloadTarget reload and showFrame do), after a save. Anything the view does beside the window
 // (its own check of the scene) is not part of it. SCENE is the demo scene or the texture-heavy
 // one (24 JPEGs of 1024 x 1024, 8 BMPs of 512 x 512; its files dated an hour back, so that
@@ -191,35 +191,22 @@ void WindowReload(benchmark::State& state, const std::string& name,
         state.counters["per_demo"] = reload.median / TvkOnlyMedianMs["Demo"];
 }
 
-void WindowReloadDemoTvkOnly(benchmark::State& state) {
-    WindowReload(state, "Demo", DemoScene, Save::TvkOnly);
-}
-void WindowReloadHeavyTvkOnly(benchmark::State& state) {
-    WindowReload(state, "TextureHeavy", TextureHeavyScene, Save::TvkOnly);
-}
-void WindowReloadDemoAllTextures(benchmark::State& state) {
-    WindowReload(state, "Demo", DemoScene, Save::AllTextures);
-}
-void WindowReloadHeavyAllTextures(benchmark::State& state) {
-    WindowReload(state, "TextureHeavy", TextureHeavyScene, Save::AllTextures);
-}
-BENCHMARK(WindowReloadDemoTvkOnly)
-    ->Name("WindowReload/Demo/TvkOnly")
+// WindowReload/SCENE_SAVE.
+BENCHMARK_CAPTURE(WindowReload, Demo_TvkOnly, "Demo", DemoScene, Save::TvkOnly)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
-BENCHMARK(WindowReloadHeavyTvkOnly)
-    ->Name("WindowReload/TextureHeavy/TvkOnly")
+BENCHMARK_CAPTURE(WindowReload, TextureHeavy_TvkOnly, "TextureHeavy", TextureHeavyScene,
+                  Save::TvkOnly)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
-BENCHMARK(WindowReloadDemoAllTextures)
-    ->Name("WindowReload/Demo/AllTextures")
+BENCHMARK_CAPTURE(WindowReload, Demo_AllTextures, "Demo", DemoScene, Save::AllTextures)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
-BENCHMARK(WindowReloadHeavyAllTextures)
-    ->Name("WindowReload/TextureHeavy/AllTextures")
+BENCHMARK_CAPTURE(WindowReload, TextureHeavy_AllTextures, "TextureHeavy", TextureHeavyScene,
+                  Save::AllTextures)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);

@@ -33,8 +33,10 @@ QPushButton* MakeMenuButton(QWidget* form, const QString& caption, int top) {
 // allocator but still resident: the start-up setting (LargeBlocks.h) keeps up to 256 MB at the
 // heap's top, and free pages below the top, or in the drawing threads' own arenas, are never
 // handed back by themselves. After the texture-heavy scene (bench_texture_bench,
-// TextureScene/MemoryBackInMenu) the menu held 243-253 MB without this trim; the frames keep the
-// setting's gain, since the trim runs only once the walk is over.
+// TextureScene/MemoryBackInMenu) the menu held 243-253 MB without this trim and 134-142 MB with
+// it, of which the heap keeps about 4 MB and the GL driver's code (loaded once, kept for the
+// next opening) about 65 MB. The frames keep the setting's gain: the trim runs once the walk is
+// over.
 struct TrimFreeMemoryAfterward {
     TrimFreeMemoryAfterward() = default;
     TrimFreeMemoryAfterward(const TrimFreeMemoryAfterward&) = delete;
