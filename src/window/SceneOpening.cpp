@@ -29,11 +29,6 @@ std::unique_ptr<QOpenGLContext> CreateSceneContext(QWindow& window, const QSurfa
     return CreateGLContext(window);
 }
 
-void SetSceneGLState(QSize client) {
-    SetFixedGLState();
-    SetProjection(client.width(), client.height());
-}
-
 // The file is parsed here rather than by LoadScene, so that the observer gets what the reader
 // read. Texture files are decoded on worker threads while the reader goes on; the textures are
 // made in material order once the reader is through.
@@ -56,7 +51,7 @@ TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileNam
 
 TSceneLoadResult OpenSceneInContext(TScene& scene, const std::string& fileName, QSize client,
                                     SceneTextures& textures, const TLoadObserver& observer) {
-    SetSceneGLState(client);
+    SetFixedGLState();
     TSceneLoadResult result = LoadSceneWithTextures(scene, fileName, textures, observer);
     textures.Keep();
     glFinish();
@@ -65,6 +60,7 @@ TSceneLoadResult OpenSceneInContext(TScene& scene, const std::string& fileName, 
     CompileScene(scene);
     glFinish();
     result.compileMs = Milliseconds(clock);
+    SetProjection(client.width(), client.height());
     return result;
 }
 

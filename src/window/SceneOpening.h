@@ -1,5 +1,5 @@
-// Opening a scene in a rendering context: the one sequence the scene window, tarvik-scene's
-// bench and render follow, and the load the window's reload shares with it.
+// Opening a scene in a rendering context: the one sequence the scene window and tarvik-scene's
+// bench follow, and the load the window's reload shares with it.
 //
 // Owns the order of the steps: the window given the scene's pixel format and a context, the
 // fixed GL state and the projection, the file read once and handed to an observer, the scene
@@ -52,9 +52,6 @@ struct TSceneLoadResult {
 // nothing.
 std::unique_ptr<QOpenGLContext> CreateSceneContext(QWindow& window, const QSurfaceFormat& format);
 
-// The GL state a scene is drawn with: the fixed state, and the projection of the client area.
-void SetSceneGLState(QSize client);
-
 // Reads the file (parsed once, handed to observer.fileRead) into the model, and gives each
 // material its texture through `textures`, decoding only files changed since their texture was
 // kept. Throws as LoadScene does; then the textures this load made are for textures.Drop(), and
@@ -62,9 +59,9 @@ void SetSceneGLState(QSize client);
 TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileName,
                                        SceneTextures& textures, const TLoadObserver& observer);
 
-// The opening in a fresh context: SetSceneGLState, LoadSceneWithTextures (its textures kept) and
-// the display lists compiled; the driver's work is finished after each step, so that each time
-// is its own.
+// The opening in a fresh context: the fixed GL state, LoadSceneWithTextures (its textures kept),
+// the display lists compiled, and the projection of the client area. The driver's work is
+// finished after each step, so that each time is its own.
 TSceneLoadResult OpenSceneInContext(TScene& scene, const std::string& fileName, QSize client,
                                     SceneTextures& textures, const TLoadObserver& observer);
 
