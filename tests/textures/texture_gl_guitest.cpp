@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -353,6 +355,54 @@ TEST_F(TextureGLTest, ALoadWhoseReadingFailsStillShowsTheBoxesOfTheFilesBefore) 
     EXPECT_EQ(second, 0u);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].caption, "TGA File Error");
+}
+
+// Across loads, a texture lives while the last kept load names its file: two materials share
+// it, a load that no longer names the file deletes it once, and a dropped load deletes only
+// what it made itself.
+TEST_F(TextureGLTest, SceneTexturesDeleteATextureOnceWhenNoKeptLoadNamesItsFile) {
+    const auto dated = [&](const std::string& name) {
+        const std::string file =
+            dir_.Write(name, WriteBmp({.width = 4, .height = 4}, DistinctPixel));
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        return file;
+    };
+    const std::string a = dated("a.bmp"), b = dated("b.bmp");
+    SceneTextures textures;
+    const auto load = [&](const std::vector<std::string>& files, bool fail = false) {
+        std::vector<uint32_t> names(files.size(), 0);
+        const auto read = [&](const SceneTextures::Loader& loader) {
+            for (std::size_t i = 0; i < files.size(); ++i) loader(files[i], names[i]);
+            if (fail) throw std::runtime_error("malformed number");
+        };
+        if (fail) {
+            EXPECT_THROW(textures.Load(read), std::runtime_error);
+        } else {
+            EXPECT_EQ(textures.Load(read), std::set(files.begin(), files.end()).size());
+        }
+        return names;
+    };
+
+    const std::vector<uint32_t> first = load({a, a, b});
+    textures.Keep();
+    EXPECT_EQ(first[0], first[1]) << "one texture for the file";
+    ASSERT_TRUE(glIsTexture(first[0]) && glIsTexture(first[2]));
+
+    std::vector<uint32_t> names(1, 0);
+    EXPECT_EQ(textures.Load([&](const SceneTextures::Loader& loader) { loader(b, names[0]); }), 0u)
+        << "b is kept, not decoded";
+    textures.Keep();
+    EXPECT_EQ(names[0], first[2]);
+    EXPECT_FALSE(glIsTexture(first[0])) << "a is named no more";
+    EXPECT_TRUE(glIsTexture(first[2]));
+
+    const std::vector<uint32_t> failed = load({a}, true);
+    ASSERT_NE(failed[0], 0u);
+    textures.Drop();
+    EXPECT_FALSE(glIsTexture(failed[0])) << "the dropped load's own texture";
+    EXPECT_TRUE(glIsTexture(first[2])) << "the kept load's texture stays";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(TextureGLTest, TransparentTexelsWeightTheirColourByAlpha) {
