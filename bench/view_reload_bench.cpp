@@ -7,7 +7,7 @@
 // ReloadToFrame: the view's own reload of the demo scene (TLiveReload::Reload), from its start to
 // the frame on screen; the warning count printed after it is not part of it. Target: under 50 ms.
 //
-// WindowReload/SCENE_SAVE: the scene window's reload and the frame that shows it (what the view's
+// WindowReload/SCENE/SAVE: the scene window's reload and the frame that shows it (what the view's
 // TReloadTarget reload and showFrame do), after a save. Anything the view does beside the window
 // (its own check of the scene) is not part of it. SCENE is the demo scene or the texture-heavy
 // one (24 JPEGs of 1024 x 1024, 8 BMPs of 512 x 512; its files dated an hour back, so that
@@ -29,6 +29,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -191,24 +193,26 @@ void WindowReload(benchmark::State& state, const std::string& name,
         state.counters["per_demo"] = reload.median / TvkOnlyMedianMs["Demo"];
 }
 
-// WindowReload/SCENE_SAVE.
-BENCHMARK_CAPTURE(WindowReload, Demo_TvkOnly, "Demo", DemoScene, Save::TvkOnly)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
-BENCHMARK_CAPTURE(WindowReload, TextureHeavy_TvkOnly, "TextureHeavy", TextureHeavyScene,
-                  Save::TvkOnly)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
-BENCHMARK_CAPTURE(WindowReload, Demo_AllTextures, "Demo", DemoScene, Save::AllTextures)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(WindowReload, TextureHeavy_AllTextures, "TextureHeavy", TextureHeavyScene,
-                  Save::AllTextures)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+// WindowReload/SCENE/SAVE, each save for both scenes in turn: the demo's TvkOnly first, for the
+// bar.
+const bool WindowReloadsRegistered = [] {
+    using SceneOf = std::string (*)();
+    for (const auto& [saveName, save, iterations] :
+         {std::tuple{"TvkOnly", Save::TvkOnly, 30}, std::tuple{"AllTextures", Save::AllTextures, 15}}) {
+        for (const auto& [name, scene] : {std::pair<std::string, SceneOf>{"Demo", DemoScene},
+                                          std::pair<std::string, SceneOf>{"TextureHeavy",
+                                                                          TextureHeavyScene}}) {
+            benchmark::RegisterBenchmark(
+                ("WindowReload/" + name + "/" + saveName).c_str(),
+                [name, scene, save](benchmark::State& state) {
+                    WindowReload(state, name, scene, save);
+                })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterations);
+        }
+    }
+    return true;
+}();
 
 }  // namespace
