@@ -115,14 +115,13 @@ Percentiles Summarise(std::vector<double> ms) {
 }
 
 void DrawBareFrame(TfrmScena& form) {
-    MakeCurrent(form.GLContext(), form);
+    const TCurrentContext current(form.GLContext(), form);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const TMaterial& material : Scene.Materials) {
         glBindTexture(GL_TEXTURE_2D, material.Texture);
         glCallList(material.DisplayList);
     }
     SwapBuffers(form.GLContext(), form);
-    ReleaseContext(form.GLContext());
 }
 
 // The two frames alternate, so a load on the machine weighs on both alike; one iteration is

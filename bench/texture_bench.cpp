@@ -23,10 +23,10 @@
 // runs as the program before the batch did, without the setting for large blocks.
 //
 // TextureScene/MemoryBackInMenu (not a speed): the resident memory of a fresh process (this
-// program, started again with --menu-memory with|without FOLDER) before the scene window opens
-// the texture-heavy scene, and after the window has drawn a few frames and closed, with and
-// without the program's setting for large blocks: what the setting keeps once the user is back
-// in the menu. Counters in MB.
+// program, started again with --menu-memory with|without FOLDER) before the main menu opens
+// the texture-heavy scene, and back in the menu after the scene window has drawn a few frames
+// and closed, with and without the program's setting for large blocks: what stays once the user
+// is back in the menu. Counters in MB.
 //
 // TextureFromFile/* is one texture loaded with a GL context (Mesa under Xvfb): file, decode,
 // base level, for a 2048 x 2048 JPEG and a 1000 x 600 BMP; Decode/* and Upload/* split it
@@ -58,24 +58,20 @@
 #include "platform/GLBinding.h"
 #include "platform/LargeBlocks.h"
 #include "support/TestSupport.h"
+#include "support/TextureScene.h"
 #include "textures/GluReference.h"
-#include "textures/TextureBatch.h"
+#include "textures/SceneTextures.h"
 #include "textures/TextureDecode.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
 #include "window/SceneSettings.h"
+#include "ui/fMenu.h"
+#include "ui/fSetup.h"
 #include "window/fScene.h"
 
 extern char** environ;
 
 namespace {
-
-// A picture with smooth areas and fine detail, so the decoder does real work.
-Rgba PhotoLike(int x, int y) {
-    const uint32_t noise = (uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 27;
-    return {uint8_t((x >> 4) + noise), uint8_t((y >> 4) + noise), uint8_t(((x + y) >> 5) ^ noise),
-            255};
-}
 
 struct Fixtures {
     ScopedTempDir dir;
@@ -213,46 +209,6 @@ void UploadCase(benchmark::State& state, const std::string& file) {
     }
 }
 
-// The texture-heavy scene: 24 JPEGs of 1024 x 1024 and 8 BMPs of 512 x 512 (about 15 MB of
-// files), each its own material with a box.
-constexpr int SceneJpegs = 24, SceneBmps = 8;
-
-// The scene's texture files in material order.
-std::vector<std::string> TextureSceneFiles(const std::string& folder) {
-    std::vector<std::string> files;
-    for (int i = 0; i < SceneJpegs; ++i)
-        files.push_back(folder + "/photo" + std::to_string(i) + ".jpg");
-    for (int i = 0; i < SceneBmps; ++i)
-        files.push_back(folder + "/wall" + std::to_string(i) + ".bmp");
-    return files;
-}
-
-std::vector<std::string> WriteTextureScene(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    const std::vector<std::string> files = TextureSceneFiles(folder);
-    for (int i = 0; i < SceneJpegs; ++i) {
-        const Picture shifted = [i](int x, int y) { return PhotoLike(x + 37 * i, y); };
-        std::ofstream(files[std::size_t(i)], std::ios::binary)
-            << WriteJpeg({.width = 1024, .height = 1024, .quality = 90}, shifted);
-    }
-    for (int i = 0; i < SceneBmps; ++i) {
-        const Picture shifted = [i](int x, int y) { return PhotoLike(x, y + 53 * i); };
-        std::ofstream(files[std::size_t(SceneJpegs + i)], std::ios::binary)
-            << WriteBmp({.width = 512, .height = 512}, shifted);
-    }
-    std::string scene = "[Globals]\nStart=0 0.15 8\nTexturyDir=" + folder + "/\n";
-    std::string objects = "[Objekty]\noFloor=1 -40 0 -40 40 0 -40 40 0 40 -40 0 40\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string id = std::to_string(i + 1);
-        scene += "[m" + id + "]\nID=" + id +
-                 "\nSoubor=" + std::filesystem::path(files[i]).filename().string() + "\n";
-        objects += "k" + id + "=" + id + " " + std::to_string(int(i % 8) * 3 - 12) + " 0 " +
-                   std::to_string(-3 * int(i / 8)) + " 1 1 1 1 1 1 1 1 1\n";
-    }
-    std::ofstream(folder + "/scene.tvk") << scene << objects;
-    return files;
-}
-
 const std::vector<std::string>& SceneFiles() {
     static const ScopedTempDir dir;
     static const std::vector<std::string> files = WriteTextureScene(dir.folder() + "scene");
@@ -289,9 +245,13 @@ bool DecodeEach(const std::vector<std::string>& files) {
 
 void LoadThroughBatch(const std::vector<std::string>& files, std::vector<uint32_t>& names) {
     {
-        TextureBatch batch;
-        for (std::size_t i = 0; i < files.size(); ++i) batch.Add(files[i], names[i]);
-        batch.Finish();
+        // A fresh set each time, so that every file is decoded; the set leaves its textures to
+        // the context, and the caller deletes them by their names.
+        SceneTextures batch;
+        batch.Load([&](const SceneTextures::Loader& load) {
+            for (std::size_t i = 0; i < files.size(); ++i) load(files[i], names[i]);
+        });
+        batch.Keep();
     }
     glFinish();
 }
@@ -465,19 +425,18 @@ long ResidentKb() {
     return -1;
 }
 
-// Runs act once the window is exposed, polling every 5 ms.
-void WhenExposed(TfrmScena& form, const std::function<void()>& act) {
-    QTimer::singleShot(5, &form, [&form, act] {
-        if (form.isExposed()) {
-            act();
-        } else {
-            WhenExposed(form, act);
-        }
-    });
+// The scene window on screen, or null.
+TfrmScena* ExposedSceneWindow() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* form = dynamic_cast<TfrmScena*>(window);
+        if (form != nullptr && form->isExposed()) return form;
+    }
+    return nullptr;
 }
 
-// The scene window opens the texture-heavy scene in this fresh process, draws a few frames and
-// closes; prints the resident kB before the opening and after the closing.
+// The menu opens the texture-heavy scene in this fresh process, as a click would, and the scene
+// window draws a few frames and closes; prints the resident kB before the opening and back in
+// the menu.
 int MemoryBackInMenu(const std::string& setting, const std::string& folder, int argc, char** argv) {
     if (setting == "with") {
         KeepLargeBlocksOnTheHeap();  // as the program does at its start
@@ -485,19 +444,26 @@ int MemoryBackInMenu(const std::string& setting, const std::string& folder, int 
         return 2;
     }
     QApplication app(argc, argv);
-    const TFixedSceneSettings settings;
+    TfrmMenu menu;
+    TfrmSetup setup;
+    menu.UseSetupForm(setup);
     const long before = ResidentKb();
     bool drawn = false;
-    {
-        TfrmScena form(nullptr, settings);
-        WhenExposed(form, [&form, &drawn] {
-            for (int frame = 0; frame < 3; ++frame) form.FormPaint();
-            drawn = true;
-            form.close();
-        });
-        QTimer::singleShot(60000, &form, [&form] { form.close(); });  // never hang
-        form.OpenScene(folder + "/scene.tvk");
-    }
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&closer, &drawn] {
+        TfrmScena* form = ExposedSceneWindow();
+        if (form == nullptr) return;
+        for (int frame = 0; frame < 3; ++frame) form->FormPaint();
+        drawn = true;
+        closer.stop();
+        form->close();
+    });
+    closer.start();
+    QTimer::singleShot(60000, [] {  // never hang
+        if (TfrmScena* form = ExposedSceneWindow()) form->close();
+    });
+    menu.OpenSceneFile(QString::fromStdString(folder + "/scene.tvk"));
     QApplication::processEvents();
     std::printf("%ld %ld\n", before, ResidentKb());
     return drawn ? 0 : 1;

@@ -1,11 +1,22 @@
 // The live reload of tarvik-scene view --watch: how long a save waits before the reload starts,
-// and how long the reload of the demo scene takes from its start to the new frame on screen.
+// and how long the reload takes from its start to the new frame on screen.
 //
-// The wait is measured from the save (one write of the scene file) to the watch's report of
-// it: the coalescing time and the file-change notice. The reload is the scene window's: the
-// demo scene loaded anew in place, textures and display lists rebuilt, and one frame drawn
-// and swapped; the warning count printed after it is not part of it. Targets: the wait at
-// most 150 ms, the reload under 50 ms. Run under Xvfb with Mesa, beside the demo scene:
+// CoalescingWait: from the save (one write of the scene file) to the watch's report of it: the
+// coalescing time and the file-change notice. Target: at most 150 ms.
+//
+// ReloadToFrame: the view's own reload of the demo scene (TLiveReload::Reload), from its start to
+// the frame on screen; the warning count printed after it is not part of it. Target: under 50 ms.
+//
+// WindowReload/SCENE/SAVE: the scene window's reload and the frame that shows it (what the view's
+// TReloadTarget reload and showFrame do), after a save. Anything the view does beside the window
+// (its own check of the scene) is not part of it. SCENE is the demo scene or the texture-heavy
+// one (24 JPEGs of 1024 x 1024, 8 BMPs of 512 x 512; its files dated an hour back, so that
+// their stamps are trusted); SAVE is a save of the .tvk alone (TvkOnly), or one that also
+// changed every texture file's time (AllTextures), which makes the reload decode and upload every
+// texture, as every reload did before textures were kept. The bar: the texture-heavy scene's
+// TvkOnly reload at most 1.5 times the demo's, in the same run (counter per_demo).
+//
+// Run under Xvfb with Mesa, beside the demo scene:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view_reload_bench
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -13,7 +24,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +38,7 @@
 #include "platform/GLBinding.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
+#include "support/TextureScene.h"
 
 namespace {
 
@@ -58,14 +76,14 @@ void CoalescingWait(benchmark::State& state) {
 }
 BENCHMARK(CoalescingWait)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The demo scene beside the built program; its textures are found through "%e%".
-struct DemoWindow {
+// The scene window with a scene open and shown, its first frames drawn.
+struct OpenWindow {
     TFixedSceneSettings settings;
     TfrmScena form{nullptr, settings};
-    std::string scene = std::string(TARVIK_BINARY_DIR) + "/scene.tvk";
+    TSceneOnScreen onScreen{form};  // what the view knows of the scene, as the view keeps it
+    std::string scene;
 
-    DemoWindow() {
-        SetExecutableFolder(std::string(TARVIK_BINARY_DIR) + "/");
+    explicit OpenWindow(std::string path) : scene(std::move(path)) {
         form.PrepareScene(scene);
         form.show();
         QElapsedTimer waited;
@@ -75,21 +93,31 @@ struct DemoWindow {
     }
 };
 
+// The demo scene beside the built program; its textures are found through "%e%".
+std::string DemoScene() {
+    SetExecutableFolder(std::string(TARVIK_BINARY_DIR) + "/");
+    return std::string(TARVIK_BINARY_DIR) + "/scene.tvk";
+}
+
+// The view's side of the window: what TLiveReload calls.
+TReloadTarget TargetOf(OpenWindow& open) {
+    TfrmScena& form = open.form;
+    return {[&form](const std::string& file) { return form.ReloadScene(file); },
+            [&form](const std::string& text) { form.ShowLoadProblem(text); },
+            [&form] {
+                form.FormPaint();
+                const TCurrentContext current(form.GLContext(), form);
+                glFinish();  // the frame on screen, not only queued
+            },
+            [&open] { return open.onScreen.Facts(); }};
+}
+
 // The view's own reload, as a save would start it; the line it prints goes nowhere.
 void ReloadToFrame(benchmark::State& state) {
-    DemoWindow demo;
+    OpenWindow demo(DemoScene());
     std::ostringstream discarded;
-    TLiveReload live(
-        demo.scene, demo.form.Sources().Files(),
-        TReloadTarget{[&](const std::string& file) { return demo.form.ReloadScene(file); },
-                      [&](const std::string& text) { demo.form.ShowLoadProblem(text); },
-                      [&] {
-                          demo.form.FormPaint();
-                          MakeCurrent(demo.form.GLContext(), demo.form);
-                          glFinish();  // the frame on screen, not only queued
-                          ReleaseContext(demo.form.GLContext());
-                      }},
-        discarded, discarded);
+    TLiveReload live(demo.scene, demo.form.Sources().Files(), TargetOf(demo), discarded,
+                     discarded);
     std::vector<double> reloads;
     for (auto _ : state) {
         live.Reload();
@@ -101,5 +129,93 @@ void ReloadToFrame(benchmark::State& state) {
     state.counters["reload_max_ms"] = reload.max;
 }
 BENCHMARK(ReloadToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The texture-heavy scene, written once, its files dated an hour back.
+std::string TextureHeavyScene() {
+    static const ScopedTempDir dir;
+    static const std::string scene = [] {
+        const std::string folder = dir.folder() + "heavy";
+        WriteTextureScene(folder);
+        const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::last_write_time(entry.path(), hourAgo);
+        return folder + "/scene.tvk";
+    }();
+    return scene;
+}
+
+// A save of the scene file: its bytes written again.
+void SaveAgain(const std::string& scene) {
+    std::ifstream in(scene, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(scene, std::ios::binary) << text;
+}
+
+// Every texture file's time moved a second on, its bytes unchanged.
+void TouchTextures(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (file.ends_with(".tvk") || !std::filesystem::exists(file)) continue;
+        const auto time = std::filesystem::last_write_time(file);
+        std::filesystem::last_write_time(file, time + std::chrono::seconds(1));
+    }
+}
+
+enum class Save { TvkOnly, AllTextures };
+
+std::map<std::string, double> TvkOnlyMedianMs;  // by scene, for the bar
+
+void WindowReload(benchmark::State& state, const std::string& name,
+                  const std::function<std::string()>& scenePath, Save save) {
+    OpenWindow open(scenePath());
+    const TReloadTarget target = TargetOf(open);
+    const std::vector<std::string> files = open.form.Sources().Files();
+    target.reload(open.scene);  // the first reload settles what the opening stamped
+    std::vector<double> reloads;
+    std::size_t decoded = 0;
+    for (auto _ : state) {
+        SaveAgain(open.scene);
+        if (save == Save::AllTextures) TouchTextures(files);
+        QElapsedTimer clock;
+        clock.start();
+        const TReloadOutcome outcome = target.reload(open.scene);
+        target.showFrame();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (outcome.error) state.SkipWithError(outcome.error->c_str());
+        decoded = outcome.texturesDecoded;
+        reloads.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    const Percentiles reload = Summarise(reloads);
+    state.counters["median_ms"] = reload.median;
+    state.counters["max_ms"] = reload.max;
+    state.counters["decoded"] = double(decoded);
+    if (save != Save::TvkOnly) return;
+    TvkOnlyMedianMs[name] = reload.median;
+    if (name != "Demo" && TvkOnlyMedianMs.contains("Demo"))
+        state.counters["per_demo"] = reload.median / TvkOnlyMedianMs["Demo"];
+}
+
+// WindowReload/SCENE/SAVE, each save for both scenes in turn: the demo's TvkOnly first, for the
+// bar.
+const bool WindowReloadsRegistered = [] {
+    using SceneOf = std::string (*)();
+    for (const auto& [saveName, save, iterations] :
+         {std::tuple{"TvkOnly", Save::TvkOnly, 30}, std::tuple{"AllTextures", Save::AllTextures, 15}}) {
+        for (const auto& [name, scene] : {std::pair<std::string, SceneOf>{"Demo", DemoScene},
+                                          std::pair<std::string, SceneOf>{"TextureHeavy",
+                                                                          TextureHeavyScene}}) {
+            benchmark::RegisterBenchmark(
+                ("WindowReload/" + name + "/" + saveName).c_str(),
+                [name, scene, save](benchmark::State& state) {
+                    WindowReload(state, name, scene, save);
+                })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterations);
+        }
+    }
+    return true;
+}();
 
 }  // namespace

@@ -49,10 +49,13 @@ int main(int argc, char** argv) {
     //    values against 13.8-14.5 ms without (a bare GLX program drawing the scene's lists,
     //    llvmpipe, quiet machine). bench_frame_bench on a shared 2-core machine under a load of
     //    8-13 gave 32-48 ms with and 20-79 ms without: too noisy to refine that figure.
-    //  - Cost: back in the menu after the texture-heavy scene (bench_texture_bench,
-    //    TextureScene/MemoryBackInMenu) the process holds 243-253 MB resident, against
-    //    209-215 MB without: about 35-40 MB more. A trim threshold of 8, 32 or 64 MB held as
-    //    much (249-258 MB), since what stays is not at the heap's top; so it stays at 256 MB.
+    //  - Cost: freed memory that stays resident. Back in the menu after the texture-heavy scene
+    //    (bench_texture_bench, TextureScene/MemoryBackInMenu) the process held 243-253 MB
+    //    resident, against 209-215 MB without the setting; a trim threshold of 8, 32 or 64 MB
+    //    held as much (249-258 MB), since what stayed was not at the heap's top. The menu now
+    //    hands the allocator's free memory back when the scene window is gone (fMenu.cpp), and
+    //    holds 134-142 MB with the setting (108-112 MB without) against 34 MB before the
+    //    opening: the rest is mostly the GL driver, loaded by the first opening and kept.
     KeepLargeBlocksOnTheHeap();
     // The scene window binds OpenGL through GLX and moves the pointer for mouse look, so the
     // program runs on X11 (through XWayland on a Wayland desktop) even where Qt could talk to

@@ -36,6 +36,25 @@ bool MakeCurrent(QOpenGLContext* context, QWindow& window);
 // Makes no context current.
 void ReleaseContext(QOpenGLContext* context);
 
+// Makes a context current on a window for as long as it lives, and then none: MakeCurrent and
+// ReleaseContext paired, also when the scope is left by an exception. Tests as true when the
+// context is current; a context that could not be made current is not released.
+class TCurrentContext {
+  public:
+    TCurrentContext(QOpenGLContext* context, QWindow& window)
+        : context_(context), current_(MakeCurrent(context, window)) {}
+    ~TCurrentContext() {
+        if (current_) ReleaseContext(context_);
+    }
+    TCurrentContext(const TCurrentContext&) = delete;
+    TCurrentContext& operator=(const TCurrentContext&) = delete;
+    explicit operator bool() const { return current_; }
+
+  private:
+    QOpenGLContext* context_;
+    bool current_;
+};
+
 void SwapBuffers(QOpenGLContext* context, QWindow& window);
 
 // The window's client area in device pixels, as GL draws it: its size times its device pixel

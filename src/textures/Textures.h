@@ -2,8 +2,8 @@
 //
 // Owns the GL half of the one way a texture is made: file, picture and base level come from
 // DecodeTextureBaseLevel (TextureDecode.h), on this thread (TextureFromFile) or on the
-// opening's workers (TextureBatch.h); TextureFromDecode then shows the reader's message box
-// or hands the picture to MakeTexture, the only place that makes texture objects. A texture
+// opening's workers (SceneTextures.h); the reader's message box is shown, or the picture handed
+// to MakeTexture, the only place that makes texture objects. A texture
 // holds its base level alone: the filters are linear, so drawing never samples a smaller level
 // (BaseLevel.h makes the level). Needs the scene window's rendering context current. Texture
 // objects are never deleted here: they end with the context.

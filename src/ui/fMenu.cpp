@@ -2,6 +2,11 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <cstdlib>  // defines __GLIBC__ where glibc is the C library
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -20,6 +25,28 @@ QPushButton* MakeMenuButton(QWidget* form, const QString& caption, int top) {
     button->setAutoDefault(true);
     return button;
 }
+
+// Hands the allocator's free memory back to the system when it goes: declared before the scene
+// window, it goes after it, also when the opening fails.
+//
+// Back in the menu, what the scene's textures, lists and Mesa's buffers took is free inside the
+// allocator but still resident: the start-up setting (LargeBlocks.h) keeps up to 256 MB at the
+// heap's top, and free pages below the top, or in the drawing threads' own arenas, are never
+// handed back by themselves. After the texture-heavy scene (bench_texture_bench,
+// TextureScene/MemoryBackInMenu) the menu held 243-253 MB without this trim and 134-142 MB with
+// it, of which the heap keeps about 4 MB and the GL driver's code (loaded once, kept for the
+// next opening) about 65 MB. The frames keep the setting's gain: the trim runs once the walk is
+// over.
+struct TrimFreeMemoryAfterward {
+    TrimFreeMemoryAfterward() = default;
+    TrimFreeMemoryAfterward(const TrimFreeMemoryAfterward&) = delete;
+    TrimFreeMemoryAfterward& operator=(const TrimFreeMemoryAfterward&) = delete;
+    ~TrimFreeMemoryAfterward() {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+};
 
 }  // namespace
 
@@ -86,6 +113,7 @@ void TfrmMenu::OpenChosenFile(const QString& fileName) {
         return;
     }
     repaint();  // the menu is drawn again before the scene loads and blocks the loop
+    const TrimFreeMemoryAfterward trim;
     TfrmScena scena(this, *frmSetup);
     scena.OpenScene(path);
 }

@@ -20,8 +20,8 @@
 #include "platform/Paths.h"
 #include "scene/SceneReader.h"
 #include "scene/uScena.h"
-#include "textures/TextureBatch.h"
 #include "window/GLBackend.h"
+#include "window/SceneOpening.h"
 #include "window/fPracuji.h"
 
 namespace {
@@ -33,20 +33,11 @@ double CarriedFallStep = 0;
 // The modal result of a form closed by its close command.
 constexpr int ModalResultCancel = 2;
 
-// The pixel-format assertion's text as users have always seen it: the unit and line in it are
-// part of the message, not a place in this file.
-constexpr const char* PixelFormatFailure = "Chyba při nastavení PFD. (fScene, line 178)";
-
-// Reads the scene file into the model, making its textures in the current context: the one
-// place where the window loads a scene, for the opening and a reload alike.
-// Texture files are decoded on worker threads while the reader goes on; the textures are made
-// here, in material order, once the reader is through.
-TSceneSources LoadSceneWithTextures(TScene& scene, const std::string& fileName) {
-    TSceneSources sources;
-    TextureBatch textures;
-    textures.Load(
-        [&](const TextureLoader& loader) { sources = LoadScene(scene, fileName, loader); });
-    return sources;
+// The display lists of a scene leaving the context; its textures are the window's SceneTextures',
+// which delete each when no scene on screen uses it.
+void DeleteDisplayLists(TScene& scene) {
+    for (TMaterial& material : scene.Materials) material.Texture = 0;
+    DeleteSceneObjects(scene);
 }
 
 // The text's lines, each without its line break, for the overlay to draw one by one.
@@ -101,31 +92,22 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         PlaceCursorHome();
         mouse_.Recentre = true;
 
-        SetupPixelFormat();
-        glContext_ = CreateGLContext(*this);
+        glContext_ = CreateSceneContext(*this, ScenePixelFormat());
         // As on any platform, a context that cannot be made is not an error: the frames then
         // draw nothing but the overlay.
-        const bool current = MakeCurrent(glContext_.get(), *this);
-        if (current) SetFixedGLState();
-
-        sources_ = LoadSceneWithTextures(Scene, fileName);
-
-        walker_ = WalkerAtStart(Scene, walker_.FallStep);
-
+        const TCurrentContext current(glContext_.get(), *this);
         if (current) {
-            CompileScene(Scene);
-            SetupProjection();
-            // The driver prepares each texture and drawing state on its first use: one frame
-            // drawn now, while the splash is up, spares the walk's first frames that work. It is
-            // never shown: the first frame clears it.
-            RenderFrame(walker_, Scene);
-            glFinish();
+            sources_ = OpenSceneInContext(Scene, fileName, DevicePixels(*this), textures_,
+                                          observer_)
+                           .sources;
+        } else {
+            sources_ = LoadSceneWithTextures(Scene, fileName, textures_, observer_).sources;
         }
-        ReleaseContext(glContext_.get());
+        walker_ = WalkerAtStart(Scene, walker_.FallStep);
+        if (current) DrawUnseenFrame(walker_, Scene);
         splash_.reset();
     } catch (...) {
         // The caller destroys the window, and with it the context.
-        ReleaseContext(glContext_.get());
         splash_.reset();
         RestoreCursor();
         throw;
@@ -152,46 +134,43 @@ TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
     QElapsedTimer clock;
     clock.start();
     TReloadOutcome outcome;
-    const bool current = MakeCurrent(glContext_.get(), *this);
+    const TCurrentContext current(glContext_.get(), *this);
     TScene fresh;
-    TSceneSources freshSources;
+    TSceneLoadResult loaded;
     try {
         if (!FileExists(fileName)) throw AppError(fileName + ": no such file");
-        freshSources = LoadSceneWithTextures(fresh, fileName);
-    } catch (const SceneLoadError& failure) {
-        DeleteSceneObjects(fresh);  // the textures made before the failure
-        ReleaseContext(glContext_.get());
-        outcome.error = failure.what();
-        outcome.failedValue = failure.Place();
-        ShowLoadProblem(*outcome.error);
-        return outcome;
+        loaded = LoadSceneWithTextures(fresh, fileName, textures_, observer_);
     } catch (const std::exception& failure) {
-        DeleteSceneObjects(fresh);  // the textures made before the failure
-        ReleaseContext(glContext_.get());
+        // The fresh scene has no display lists yet, and its textures are either this load's,
+        // which go, or the scene on screen's, which stay.
+        textures_.Drop();
         outcome.error = failure.what();
+        if (const auto* loadError = dynamic_cast<const SceneLoadError*>(&failure))
+            outcome.loadFailure = *loadError;
         ShowLoadProblem(*outcome.error);
         return outcome;
     }
-    DeleteSceneObjects(Scene);
+    DeleteDisplayLists(Scene);
+    textures_.Keep();
     CarryWalkerOver(walker_, Scene, fresh);
     Scene = std::move(fresh);  // the records keep their addresses: walls still find materials
-    sources_ = std::move(freshSources);
+    sources_ = std::move(loaded.sources);
     if (current) CompileScene(Scene);
-    ReleaseContext(glContext_.get());
     loadProblem_.clear();
     outcome.loadMs = double(clock.nsecsElapsed()) / 1e6;
     outcome.materials = Scene.Materials.size();
     outcome.walls = Scene.Walls.size();
+    outcome.texturesDecoded = loaded.texturesDecoded;
     outcome.files = sources_.Files();
     return outcome;
 }
 
-void TfrmScena::ShowLoadProblem(const std::string& text) {
-    loadProblem_ = LinesWithoutBreaks(text);
+void TfrmScena::ObserveLoads(TLoadObserver observer) {
+    observer_ = std::move(observer);
 }
 
-void TfrmScena::SetupPixelFormat() {
-    if (!::SetPixelFormat(*this, ScenePixelFormat())) throw AppError(PixelFormatFailure);
+void TfrmScena::ShowLoadProblem(const std::string& text) {
+    loadProblem_ = LinesWithoutBreaks(text);
 }
 
 void TfrmScena::SetupProjection() {
@@ -213,12 +192,11 @@ void TfrmScena::DrawOverlay() {
 // it shows the same values, those of this frame's motion step, and never flickers.
 void TfrmScena::FormPaint() {
     UpdateMotion(walker_, Scene, params_.KeySpeed);
-    if (MakeCurrent(glContext_.get(), *this)) {
+    if (const TCurrentContext current(glContext_.get(), *this); current) {
         RenderFrame(walker_, Scene);  // clears the frame first
         DrawOverlay();
         glFlush();
         SwapBuffers(glContext_.get(), *this);
-        ReleaseContext(glContext_.get());
     }
     if (afterFrame) afterFrame();
 }
@@ -229,10 +207,7 @@ void TfrmScena::tmCasovacTimer() {
 }
 
 void TfrmScena::FormResize() {
-    if (glContext_ && MakeCurrent(glContext_.get(), *this)) {
-        SetupProjection();
-        ReleaseContext(glContext_.get());
-    }
+    if (const TCurrentContext current(glContext_.get(), *this); current) SetupProjection();
     PlaceCursorHome();
     mouse_.Recentre = true;
 }

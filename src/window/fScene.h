@@ -3,7 +3,8 @@
 //
 // Owns the window's lifecycle, its rendering context (and with it the scene's textures and
 // display lists), the walker's state, the mouse look and the loading splash. The scene model
-// itself is the program-wide Scene. What it calls: the GL set-up and frame in window/GLBackend,
+// itself is the program-wide Scene. What it calls: the opening and loading in window/SceneOpening
+// (with the textures kept across reloads), the GL set-up and frame in window/GLBackend,
 // the overlay in window/Overlay, the pacing in window/FramePacer, the motion in scene/Walker and
 // the input rules in window/WalkerInput. The context is current only while a scene opens,
 // during a frame and inside a resize.
@@ -25,7 +26,9 @@
 #include "scene/SceneReader.h"
 #include "scene/Walker.h"
 #include "window/FramePacer.h"
+#include "textures/SceneTextures.h"
 #include "window/Overlay.h"
+#include "window/SceneOpening.h"
 #include "window/SceneSettings.h"
 #include "window/WalkerInput.h"
 
@@ -36,10 +39,13 @@ class TfrmPracuji;
 
 // What a reload made of the file, for the caller to report.
 struct TReloadOutcome {
-    std::optional<std::string> error;        // the reader's message; the last good scene stays
-    std::optional<TValuePlace> failedValue;  // where the value that failed stands in the file
+    // A failed reload's message (the reader's, or a missing file's); the last good scene stays.
+    std::optional<std::string> error;
+    // The reader's failure whole, with the place of the value that failed, when it was the reader's.
+    std::optional<SceneLoadError> loadFailure;
     double loadMs = 0;                       // reading, textures and display lists
     std::size_t materials = 0, walls = 0;
+    std::size_t texturesDecoded = 0;  // texture files decoded; the others kept their textures
     std::vector<std::string> files;  // of a good load: what it read (TSceneSources::Files)
 };
 
@@ -49,7 +55,7 @@ class TfrmScena : public QWindow {
     // without the menu); the settings, the form's or plain TFixedSceneSettings, must outlive
     // the window.
     TfrmScena(QWidget* owner, const TSceneSettings& settings);
-    ~TfrmScena() override;  // FormDestroy: the context goes, and the scene's GL objects with it
+    ~TfrmScena() override;  // the context goes, and the scene's GL objects with it
 
     // Opens the scene and walks it modally; returns the modal result when the window has
     // closed. Throws when the opening fails, having removed the splash and shown the cursor.
@@ -61,11 +67,15 @@ class TfrmScena : public QWindow {
     int ShowModal();
 
     // Reads the file again into a fresh model and, when it loads, puts it in place of the
-    // scene: new textures and display lists, the old scene's deleted, the walker where he was
-    // (CarryWalkerOver). When it does not load, the last good scene stays on screen and the
+    // scene: new display lists, the old scene's deleted, the walker where he was
+    // (CarryWalkerOver). Only texture files changed since the last load (by path, size and
+    // modification time) are decoded and uploaded again; the others keep their textures. When it does not load, the last good scene stays on screen and the
     // message is shown where the position overlay stands until a load succeeds. Between frames,
     // on a window whose scene is open.
     TReloadOutcome ReloadScene(const std::string& fileName);
+    // What each load (the opening and every reload) read is handed to the observer; set before
+    // PrepareScene.
+    void ObserveLoads(TLoadObserver observer);
     // Shows text (lines split at "\n") where the position overlay stands, in its place, until
     // the next good load: how a caller words a failed reload in its own terms.
     void ShowLoadProblem(const std::string& text);
@@ -73,7 +83,6 @@ class TfrmScena : public QWindow {
     // One frame: motion, drawing, overlay, swap.
     void FormPaint();
 
-    void SetupPixelFormat();
     void SetupProjection();  // context current
     void DrawOverlay();      // context current, before the swap
 
@@ -124,6 +133,8 @@ class TfrmScena : public QWindow {
     std::unique_ptr<QOpenGLContext> glContext_;
     TWalker walker_;
     TSceneSources sources_;
+    SceneTextures textures_;  // the scene's textures, kept across reloads; they end with the context
+    TLoadObserver observer_;
     TMouseLook mouse_;
     TWalkerParams params_;  // made from the settings when the scene opens
     std::unique_ptr<TfrmPracuji> splash_;

@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -21,7 +23,7 @@
 #include "support/TestSupport.h"
 #include "textures/BaseLevel.h"
 #include "textures/GluReference.h"
-#include "textures/TextureBatch.h"
+#include "textures/SceneTextures.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
 #include "window/GLBackend.h"
@@ -245,7 +247,7 @@ TEST_F(TextureGLTest, DemoSceneLooksAsWithGluMipmaps) {
     const std::vector<uint8_t> after =
         DemoFrame([](const SceneRead& read) { read(TextureFromFile); }, Size);
     const std::vector<uint8_t> batched =
-        DemoFrame([](const SceneRead& read) { TextureBatch().Load(read); }, Size);
+        DemoFrame([](const SceneRead& read) { SceneTextures().Load(read); }, Size);
     EXPECT_TRUE(before == after);
     EXPECT_TRUE(before == batched);
     std::set<std::array<uint8_t, 4>> colours;
@@ -278,7 +280,7 @@ Loaded LoadFiles(const std::vector<std::string>& files, LoadAll loadAll) {
     return loaded;
 }
 
-TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingOneByOne) {
+TEST_F(TextureGLTest, SceneTexturesMakeTheSameTexturesAndBoxesInTheSameOrderAsLoadingOneByOne) {
     const int max = DriverMaxTextureSide();
     std::string corruptJpeg = WriteJpeg({}, Quadrants(16, 16));
     corruptJpeg[corruptJpeg.find("\xFF\xDA") + 6] = char(0x33);  // undefined Huffman tables
@@ -295,7 +297,7 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
         dir_.Write("empty.bmp", WriteBmp({.width = 0, .height = 0}, DistinctPixel)),
         dir_.Write("glass.tga", WriteTga({.width = 8, .height = 4, .depth = 32}, DistinctPixel)),
         dir_.Write("rle.tga", WriteTga({.imageType = 10}, DistinctPixel)),
-        brick,  // named again: decoded once, a texture of its own
+        brick,  // named again: decoded once, its texture shared
     };
     const Loaded serial = LoadFiles(files, [&](std::vector<uint32_t>& names) {
         for (std::size_t i = 0; i < files.size(); ++i) TextureFromFile(files[i], names[i]);
@@ -305,9 +307,11 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
     for (const int workers : {1, DecodeWorkersForMachine(), 5}) {
         SCOPED_TRACE(testing::Message() << workers << " workers");
         const Loaded batch = LoadFiles(files, [&](std::vector<uint32_t>& names) {
-            TextureBatch textures(workers);
-            for (std::size_t i = 0; i < files.size(); ++i) textures.Add(files[i], names[i]);
-            textures.Finish();
+            SceneTextures textures(workers);
+            textures.Load([&](const SceneTextures::Loader& load) {
+                for (std::size_t i = 0; i < files.size(); ++i) load(files[i], names[i]);
+            });
+            textures.Keep();
         });
         ASSERT_EQ(batch.boxes.size(), serial.boxes.size());
         for (std::size_t i = 0; i < serial.boxes.size(); ++i) {
@@ -321,6 +325,10 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
             ASSERT_EQ(batch.names[i] != 0, serial.names[i] != 0);
             EXPECT_TRUE(batch.texels[i] == serial.texels[i]);
             if (batch.names[i] == 0) continue;
+            if (files[i] == brick && i > 0) {
+                EXPECT_EQ(batch.names[i], batch.names[0]) << "one texture per file";
+                continue;
+            }
             if (previous != 0) {
                 EXPECT_EQ(batch.names[i], previous + 1) << "made in material order";
             }
@@ -329,14 +337,14 @@ TEST_F(TextureGLTest, ABatchMakesTheSameTexturesAndBoxesInTheSameOrderAsLoadingO
     }
 }
 
-TEST_F(TextureGLTest, ABatchWhoseReadingFailsStillShowsTheBoxesOfTheFilesBefore) {
+TEST_F(TextureGLTest, ALoadWhoseReadingFailsStillShowsTheBoxesOfTheFilesBefore) {
     const std::string good =
         dir_.Write("a.bmp", WriteBmp({.width = 4, .height = 4}, DistinctPixel));
     const std::string bad = dir_.Write("b.tga", WriteTga({.depth = 16}, DistinctPixel));
     MessageRecorder boxes;
     uint32_t first = 0, second = 0;
-    TextureBatch textures;
-    EXPECT_THROW(textures.Load([&](const TextureBatch::Loader& load) {
+    SceneTextures textures;
+    EXPECT_THROW(textures.Load([&](const SceneTextures::Loader& load) {
         load(good, first);
         load(bad, second);
         ASSERT_TRUE(boxes.calls.empty()) << "boxes come when the batch is finished";
@@ -347,6 +355,54 @@ TEST_F(TextureGLTest, ABatchWhoseReadingFailsStillShowsTheBoxesOfTheFilesBefore)
     EXPECT_EQ(second, 0u);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].caption, "TGA File Error");
+}
+
+// Across loads, a texture lives while the last kept load names its file: two materials share
+// it, a load that no longer names the file deletes it once, and a dropped load deletes only
+// what it made itself.
+TEST_F(TextureGLTest, SceneTexturesDeleteATextureOnceWhenNoKeptLoadNamesItsFile) {
+    const auto dated = [&](const std::string& name) {
+        const std::string file =
+            dir_.Write(name, WriteBmp({.width = 4, .height = 4}, DistinctPixel));
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        return file;
+    };
+    const std::string a = dated("a.bmp"), b = dated("b.bmp");
+    SceneTextures textures;
+    const auto load = [&](const std::vector<std::string>& files, bool fail = false) {
+        std::vector<uint32_t> names(files.size(), 0);
+        const auto read = [&](const SceneTextures::Loader& loader) {
+            for (std::size_t i = 0; i < files.size(); ++i) loader(files[i], names[i]);
+            if (fail) throw std::runtime_error("malformed number");
+        };
+        if (fail) {
+            EXPECT_THROW(textures.Load(read), std::runtime_error);
+        } else {
+            EXPECT_EQ(textures.Load(read), std::set(files.begin(), files.end()).size());
+        }
+        return names;
+    };
+
+    const std::vector<uint32_t> first = load({a, a, b});
+    textures.Keep();
+    EXPECT_EQ(first[0], first[1]) << "one texture for the file";
+    ASSERT_TRUE(glIsTexture(first[0]) && glIsTexture(first[2]));
+
+    std::vector<uint32_t> names(1, 0);
+    EXPECT_EQ(textures.Load([&](const SceneTextures::Loader& loader) { loader(b, names[0]); }), 0u)
+        << "b is kept, not decoded";
+    textures.Keep();
+    EXPECT_EQ(names[0], first[2]);
+    EXPECT_FALSE(glIsTexture(first[0])) << "a is named no more";
+    EXPECT_TRUE(glIsTexture(first[2]));
+
+    const std::vector<uint32_t> failed = load({a}, true);
+    ASSERT_NE(failed[0], 0u);
+    textures.Drop();
+    EXPECT_FALSE(glIsTexture(failed[0])) << "the dropped load's own texture";
+    EXPECT_TRUE(glIsTexture(first[2])) << "the kept load's texture stays";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(TextureGLTest, TransparentTexelsWeightTheirColourByAlpha) {

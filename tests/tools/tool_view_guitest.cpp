@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -104,7 +105,7 @@ TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
                                     outcome.files = load.sources.Files();
                                     if (load.error) {
                                         outcome.error = load.error->what();
-                                        outcome.failedValue = load.error->Place();
+                                        outcome.loadFailure = *load.error;
                                         shown = *outcome.error;
                                     }
                                     return outcome;
@@ -250,3 +251,47 @@ TEST(ViewWatch, SavesShowInTheNewFrameWithTheWalkerWhereHeWas) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::vector<TFinding>& findings) {
+    std::vector<std::string> lines;
+    for (const TFinding& finding : findings) lines.push_back(FindingLine(finding));
+    return lines;
+}
+
+}  // namespace
+
+// One save is one load: the view's findings and the plan's colours come from the scene window's
+// own load, and a save of the scene file alone decodes no texture, yet the texture's colour and
+// findings stay what a load of its own gives.
+TEST(SceneOnScreen, TheWindowsLoadIsTheViewsOnlyLoad) {
+    ScopedTempDir dir;
+    dir.Write("b.bmp", Flat(qRgb(0, 255, 0)));
+    // Written long ago: a file written in the last moments is decoded again, to be safe.
+    fs::last_write_time(dir.path() / "b.bmp",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const std::string scene = dir.Write("s.tvk", TwoWalls(dir.folder(), WallBAcross));
+    TFixedSceneSettings settings;
+    TfrmScena window(nullptr, settings);
+    TSceneOnScreen onScreen(window);
+    window.PrepareScene(scene);
+    const auto expectAsOwnLoad = [&] {
+        const SceneFacts facts = onScreen.Facts();
+        const SceneLoad own = LoadSceneWithoutGL(scene, ReaderMessages::Keep);
+        EXPECT_EQ(LinesOf(CheckScene(facts)), LinesOf(CheckScene(own.Facts())));
+        ASSERT_EQ(facts.scene.Materials.size(), own.scene.Materials.size());
+        for (const TMaterial& material : facts.scene.Materials) {
+            const TextureOutcome* texture = facts.textures.Of(material);
+            ASSERT_TRUE(texture && texture->image) << material.FileName;
+            EXPECT_EQ(texture->image->mean, own.textures.Of(material)->image->mean);
+        }
+    };
+    expectAsOwnLoad();
+
+    SaveByRename(dir, "s.tvk", TwoWalls(dir.folder(), WallBOnTheRight));
+    const TReloadOutcome outcome = window.ReloadScene(scene);
+    ASSERT_FALSE(outcome.error) << *outcome.error;
+    EXPECT_EQ(outcome.texturesDecoded, 0u);
+    expectAsOwnLoad();
+}

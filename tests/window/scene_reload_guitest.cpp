@@ -1,6 +1,7 @@
 // Reloading the open scene in place: the new scene on screen with the walker where he was, a
-// broken file keeping the last good scene under its message, and no texture or display list
-// left behind over many reloads.
+// broken file keeping the last good scene under its message, no texture or display list left
+// behind over many reloads, only changed texture files decoded again, and what each load read
+// handed to an observer.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -8,9 +9,13 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/GLBinding.h"
+#include "platform/Ini.h"
 #include "platform/KeyCodes.h"
 #include "platform/Messages.h"
 #include "scene/uScena.h"
@@ -26,8 +31,16 @@ struct ReloadScene {
     ScopedTempDir dir;
     std::string path = dir.folder() + "scene.tvk";
 
-    void WriteTexture(const std::string& name, Rgba colour) const {
-        dir.Write(name, WriteBmp({.width = 8, .height = 8}, [colour](int, int) { return colour; }));
+    void WriteTexture(const std::string& name, Rgba colour, int side = 8) const {
+        dir.Write(name,
+                  WriteBmp({.width = side, .height = side}, [colour](int, int) { return colour; }));
+    }
+    // Dates a file back by the given hours, as if saved long before, so that its time tells
+    // any later write apart.
+    void DateBack(const std::string& name, int hours) const {
+        std::filesystem::last_write_time(
+            dir.path() / name,
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(hours));
     }
     // wallX: the wall's centre along x; crouch: the crouching eye height.
     void WriteScene(double wallX, const std::string& objectsTail = "",
@@ -59,11 +72,35 @@ bool AnyWhiteInOverlayCorner(TfrmScena& form) {
 
 // Names alive in the window's context, found by asking for each of the first few thousand.
 int LiveNames(TfrmScena& form, GLboolean (*isName)(GLuint)) {
-    EXPECT_TRUE(MakeCurrent(form.GLContext(), form));
+    const TCurrentContext current(form.GLContext(), form);
+    EXPECT_TRUE(current);
     int live = 0;
     for (GLuint name = 1; name < 4096; ++name) live += isName(name) == GL_TRUE;
-    ReleaseContext(form.GLContext());
     return live;
+}
+
+// What an observer of the window's loads was handed.
+struct Observed {
+    std::vector<std::vector<std::string>> filesRead;  // each load's section names
+    std::vector<std::string> decoded;                 // file names, in the order reported
+    std::vector<bool> decodedImage;                   // whether each decode gave an image
+
+    TLoadObserver Observer() {
+        return {[this](std::shared_ptr<const IniFile> file) {
+                    filesRead.push_back(file->SectionNames());
+                },
+                [this](const std::string& fileName, const TextureDecode& decode) {
+                    decoded.push_back(std::filesystem::path(fileName).filename().string());
+                    decodedImage.push_back(decode.image.has_value());
+                }};
+    }
+};
+
+// The textures the scene on screen uses, in material order.
+std::vector<uint32_t> TextureNames() {
+    std::vector<uint32_t> names;
+    for (const TMaterial& material : Scene.Materials) names.push_back(material.Texture);
+    return names;
 }
 
 class SceneReload : public testing::Test {
@@ -71,7 +108,10 @@ class SceneReload : public testing::Test {
     void Open() {
         scene_.WriteTexture("stena.bmp", {255, 0, 0});
         scene_.WriteTexture("druha.bmp", {0, 255, 0});
+        scene_.DateBack("stena.bmp", 2);
+        scene_.DateBack("druha.bmp", 2);
         scene_.WriteScene(0);
+        form_.ObserveLoads(observed_.Observer());
         settings_.showPosition = false;
         form_.PrepareScene(scene_.path);
         form_.show();
@@ -79,6 +119,7 @@ class SceneReload : public testing::Test {
     }
 
     ReloadScene scene_;
+    Observed observed_;
     TFixedSceneSettings settings_;
     TfrmScena form_{nullptr, settings_};
     MessageRecorder messages_;
@@ -157,6 +198,78 @@ TEST_F(SceneReload, FiftyReloadsLeaveNoTextureOrDisplayListBehind) {
     }
     EXPECT_EQ(LiveNames(form_, glIsTexture), textures);
     EXPECT_EQ(LiveNames(form_, glIsList), lists);
+}
+
+TEST_F(SceneReload, ASaveOfTheSceneFileAloneDecodesNoTextureAndKeepsTheirNames) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(observed_.filesRead.size(), 1u);
+    EXPECT_EQ(observed_.filesRead[0],
+              (std::vector<std::string>{"Globals", "mStena", "mDruha", "Objekty"}));
+    EXPECT_EQ(observed_.decoded, (std::vector<std::string>{"stena.bmp", "druha.bmp"}));
+    EXPECT_EQ(observed_.decodedImage, (std::vector<bool>{true, true}));
+    const std::vector<uint32_t> names = TextureNames();
+
+    scene_.WriteScene(0, "oDruha=2 -3 -3 1 3 -3 1 3 3 1 -3 3 1\n");
+    const TReloadOutcome outcome = form_.ReloadScene(scene_.path);
+    ASSERT_FALSE(outcome.error) << *outcome.error;
+    EXPECT_EQ(outcome.texturesDecoded, 0u);
+    EXPECT_EQ(outcome.walls, 2u) << "the new file was read";
+    EXPECT_EQ(TextureNames(), names);
+    EXPECT_EQ(observed_.filesRead.size(), 2u) << "the file is handed over on every load";
+    EXPECT_EQ(observed_.decoded.size(), 2u) << "no decode reported";
+    EXPECT_EQ(CentrePixel(form_), 0x00FF00u) << "the kept texture on the new wall in front";
+    EXPECT_EQ(LiveNames(form_, glIsTexture), 2);
+}
+
+// A texture file that changed by its size alone, or by its time alone, is decoded again; its
+// neighbour keeps its texture.
+TEST_F(SceneReload, AChangedTextureFileIsTheOnlyOneDecodedAndShowsItsNewPixels) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const auto stena = scene_.dir.path() / "stena.bmp";
+    struct Case {
+        const char* change;
+        int side;
+        Rgba colour;
+        QRgb pixel;
+        bool sameTime;
+    };
+    for (const Case& c : {Case{"size", 16, {0, 0, 255}, 0x0000FF, true},
+                          Case{"time", 16, {255, 255, 0}, 0xFFFF00, false}}) {
+        SCOPED_TRACE(c.change);
+        const auto time = std::filesystem::last_write_time(stena);
+        const uint32_t druha = TextureNames().at(1);
+        observed_.decoded.clear();
+        scene_.WriteTexture("stena.bmp", c.colour, c.side);
+        std::filesystem::last_write_time(stena, c.sameTime ? time : time - std::chrono::hours(1));
+        const TReloadOutcome outcome = form_.ReloadScene(scene_.path);
+        ASSERT_FALSE(outcome.error) << *outcome.error;
+        EXPECT_EQ(outcome.texturesDecoded, 1u);
+        EXPECT_EQ(observed_.decoded, std::vector<std::string>{"stena.bmp"});
+        EXPECT_EQ(TextureNames().at(1), druha);
+        EXPECT_EQ(CentrePixel(form_), c.pixel);
+        EXPECT_EQ(LiveNames(form_, glIsTexture), 2) << "the file's old texture went";
+    }
+}
+
+// The failed load decoded the changed file and made its texture before the malformed number:
+// that texture goes, and the scene on screen keeps drawing with its own.
+TEST_F(SceneReload, AFailedReloadKeepsTheOldTexturesWorking) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::vector<uint32_t> names = TextureNames();
+    scene_.WriteTexture("stena.bmp", {0, 0, 255});
+    scene_.WriteScene(0, "oRozbita=2 0 x 0\n");
+    const TReloadOutcome broken = form_.ReloadScene(scene_.path);
+    ASSERT_TRUE(broken.error);
+    EXPECT_EQ(TextureNames(), names);
+    EXPECT_EQ(CentrePixel(form_), 0xFF0000u) << "the last good scene's texture";
+    EXPECT_EQ(LiveNames(form_, glIsTexture), 2);
+
+    scene_.WriteScene(0);
+    const TReloadOutcome good = form_.ReloadScene(scene_.path);
+    ASSERT_FALSE(good.error) << *good.error;
+    EXPECT_EQ(good.texturesDecoded, 1u) << "the changed file, whose failed load was dropped";
+    EXPECT_EQ(CentrePixel(form_), 0x0000FFu);
+    EXPECT_EQ(LiveNames(form_, glIsTexture), 2);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // as the machine draws them.
 //
 // A real window of the given size with the window's pixel format (but no wait for the display's
-// refresh), its fixed GL state, the program's reader, texture loader and display lists. A
-// frame is the window's frame without its pacing or overlay: UpdateMotion, RenderFrame, the
+// refresh), the scene opened in it by the scene window's own sequence (window/SceneOpening):
+// fixed GL state, reader, textures and display lists. A frame is the window's frame without its pacing or overlay: UpdateMotion, RenderFrame, the
 // swap and a glFinish, so the time covers the drawing itself; the unseen frame the window draws
 // while opening comes first (warmup_ms). Then the scene window itself opens the scene, splash
 // and all, and draws its first frame: opening_ms. Times in milliseconds.
@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <iostream>
 #include <vector>
 
@@ -25,8 +26,8 @@
 #include "platform/GLBinding.h"
 #include "platform/Messages.h"
 #include "scene/SceneReader.h"
-#include "textures/TextureBatch.h"
 #include "window/GLBackend.h"
+#include "window/SceneOpening.h"
 #include "window/SceneSettings.h"
 #include "window/fScene.h"
 
@@ -70,11 +71,59 @@ double OpeningMs(const std::string& path, WindowSize size) {
     form.show();
     if (!WaitForExposure(form)) return -1;
     form.FormPaint();
-    if (MakeCurrent(form.GLContext(), form)) {
-        glFinish();
-        ReleaseContext(form.GLContext());
-    }
+    if (const TCurrentContext current(form.GLContext(), form); current) glFinish();
     return Milliseconds(clock.nsecsElapsed());
+}
+
+// What the measuring window found: the opening's steps, the unseen frame and each frame.
+struct FrameFigures {
+    TSceneLoadResult opened;
+    double warmUpMs = 0;
+    std::vector<double> frameMs;  // sorted
+};
+
+// The scene opened in a window of its own as the scene window opens it, and frames drawn as
+// fast as the machine draws them; none when there is no GL window. Throws when the load fails.
+std::optional<FrameFigures> MeasureFrames(const std::string& path, WindowSize size, int frames) {
+    QWindow window;
+    window.setFlags(Qt::Window | Qt::FramelessWindowHint);
+    window.resize(size.width, size.height);
+    QSurfaceFormat format = ScenePixelFormat();
+    format.setSwapInterval(0);  // uncapped
+    std::unique_ptr<QOpenGLContext> context;
+    try {
+        context = CreateSceneContext(window, format);
+    } catch (const AppError&) {
+        return std::nullopt;  // no drawable
+    }
+    window.show();
+    if (!context || !WaitForExposure(window)) return std::nullopt;
+    const TCurrentContext current(context.get(), window);
+    if (!current) return std::nullopt;
+
+    FrameFigures figures;
+    TScene scene;
+    SceneTextures textures;
+    figures.opened = OpenSceneInContext(scene, path, DevicePixels(window), textures, {});
+    TWalker walker = WalkerAtStart(scene, 0);
+    QElapsedTimer clock;
+    clock.start();
+    DrawUnseenFrame(walker, scene);
+    figures.warmUpMs = Milliseconds(clock.nsecsElapsed());
+
+    const double keySpeed = WalkerParamsFrom(TFixedSceneSettings()).KeySpeed;
+    figures.frameMs.reserve(std::size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        clock.restart();
+        UpdateMotion(walker, scene, keySpeed);
+        RenderFrame(walker, scene);
+        SwapBuffers(context.get(), window);
+        glFinish();
+        figures.frameMs.push_back(Milliseconds(clock.nsecsElapsed()));
+        QGuiApplication::processEvents();
+    }
+    std::sort(figures.frameMs.begin(), figures.frameMs.end());
+    return figures;
 }
 
 }  // namespace
@@ -94,32 +143,9 @@ int RunBench(char* argv0, std::span<char* const> args) {
     char* qtArgv[] = {argv0, nullptr};
     QApplication application(qtArgc, qtArgv);  // the scene window's splash is a widget
 
-    QWindow window;
-    window.setFlags(Qt::Window | Qt::FramelessWindowHint);
-    window.resize(size.width, size.height);
-    QSurfaceFormat format = ScenePixelFormat();
-    format.setSwapInterval(0);  // uncapped
-    std::unique_ptr<QOpenGLContext> context;
-    if (SetPixelFormat(window, format)) context = CreateGLContext(window);
-    window.show();
-    if (!context || !WaitForExposure(window) || !MakeCurrent(context.get(), window)) {
-        std::cerr << "tarvik-scene: no OpenGL window (is there an X display?)\n";
-        return 1;
-    }
-    SetFixedGLState();
-
-    // The textures are decoded while the file is read and made after it: the reader's time
-    // runs to the end of the reading, the textures' from there to the last texture made.
-    QElapsedTimer clock;
-    int64_t readNs = 0;
-    TScene scene;
-    clock.start();
+    std::optional<FrameFigures> figures;
     try {
-        TextureBatch textures;
-        textures.Load([&](const TextureLoader& loader) {
-            LoadScene(scene, path, loader);
-            readNs = clock.nsecsElapsed();
-        });
+        figures = MeasureFrames(path, size, frames);
     } catch (const SceneLoadError& failure) {
         std::cerr << LoadFailureLine(failure) << '\n';
         return 1;
@@ -127,44 +153,16 @@ int RunBench(char* argv0, std::span<char* const> args) {
         ShowErrorReport(failure.what());
         return 1;
     }
-    glFinish();
-    const int64_t loadNs = clock.nsecsElapsed();
-
-    clock.restart();
-    CompileScene(scene);
-    glFinish();
-    const int64_t compileNs = clock.nsecsElapsed();
-
-    TWalker walker = WalkerAtStart(scene, 0);
-    const QSize client = DevicePixels(window);
-    SetProjection(client.width(), client.height());
-
-    // The frame the scene window draws unseen while its splash is up (see TfrmScena).
-    clock.restart();
-    RenderFrame(walker, scene);
-    glFinish();
-    const int64_t warmUpNs = clock.nsecsElapsed();
-
-    std::vector<double> frameMs;
-    frameMs.reserve(std::size_t(frames));
-    for (int i = 0; i < frames; ++i) {
-        clock.restart();
-        UpdateMotion(walker, scene, WalkerParamsFrom(TFixedSceneSettings()).KeySpeed);
-        RenderFrame(walker, scene);
-        SwapBuffers(context.get(), window);
-        glFinish();
-        frameMs.push_back(Milliseconds(clock.nsecsElapsed()));
-        QGuiApplication::processEvents();
+    if (!figures) {
+        std::cerr << "tarvik-scene: no OpenGL window (is there an X display?)\n";
+        return 1;
     }
-    ReleaseContext(context.get());
-
-    std::sort(frameMs.begin(), frameMs.end());
-    Print("read_ms", Milliseconds(readNs));
-    Print("textures_ms", Milliseconds(loadNs - readNs));
-    Print("compile_ms", Milliseconds(compileNs));
-    Print("warmup_ms", Milliseconds(warmUpNs));
-    Print("frame_ms_median", Percentile(frameMs, 0.5));
-    Print("frame_ms_p95", Percentile(frameMs, 0.95));
+    Print("read_ms", figures->opened.readMs);
+    Print("textures_ms", figures->opened.texturesMs);
+    Print("compile_ms", figures->opened.compileMs);
+    Print("warmup_ms", figures->warmUpMs);
+    Print("frame_ms_median", Percentile(figures->frameMs, 0.5));
+    Print("frame_ms_p95", Percentile(figures->frameMs, 0.95));
     try {
         Print("opening_ms", OpeningMs(path, size));
     } catch (const std::exception& failure) {

@@ -5,11 +5,23 @@
 #include <cstdio>
 
 #include "library/SceneChecks.h"
+#include "textures/TextureDecode.h"
 
-std::string ReloadFailureLine(const std::string& path, const std::string& message,
-                              const std::optional<TValuePlace>& failedValue) {
-    if (failedValue) return LoadFailureLine(SceneLoadError(*failedValue, message));
-    return "tarvik-scene: " + path + ": " + message;
+std::string ReloadFailureLine(const std::string& path, const TReloadOutcome& failed) {
+    if (failed.loadFailure) return LoadFailureLine(*failed.loadFailure);
+    return "tarvik-scene: " + path + ": " + failed.error.value_or("");
+}
+
+TSceneOnScreen::TSceneOnScreen(TfrmScena& window) : window_(window) {
+    window.ObserveLoads({[this](std::shared_ptr<const IniFile> file) { file_ = std::move(file); },
+                         [this](const std::string& fileName, const TextureDecode& decoded) {
+                             textures_.Record(fileName, OutcomeOf(decoded));
+                         }});
+}
+
+SceneFacts TSceneOnScreen::Facts() {
+    textures_.KeepOnly(window_.Sources().Files());
+    return {*file_, Scene, window_.Sources(), textures_, nullptr};
 }
 
 std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings) {
@@ -38,7 +50,7 @@ void TLiveReload::Reload() {
     ++reloads_;
     if (outcome.error) {
         // The scene file is still watched: the next save of it loads again.
-        const std::string line = ReloadFailureLine(scenePath_, *outcome.error, outcome.failedValue);
+        const std::string line = ReloadFailureLine(scenePath_, outcome);
         target_.showProblem(line);
         target_.showFrame();
         err_ << line << std::endl;

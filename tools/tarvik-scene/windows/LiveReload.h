@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,12 +22,28 @@
 
 // A failed load as check words it ("FILE:LINE: error: [section] key: load fails: message");
 // any other failure (a missing file, no pixel format) with the file's name.
-std::string ReloadFailureLine(const std::string& path, const std::string& message,
-                              const std::optional<TValuePlace>& failedValue);
+std::string ReloadFailureLine(const std::string& path, const TReloadOutcome& failed);
 
 // The line printed after a good reload: its load time, the time until its frame was on
 // screen, the material and wall counts, and the number of warnings check gives.
 std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings);
+
+// What the tools know of the scene on screen, from the scene window's own loads: the file as
+// the window parsed it and each texture as it decoded it. The model and the sources are the
+// window's. So one save is read once and each changed texture decoded once.
+class TSceneOnScreen {
+  public:
+    // Before the window's first load.
+    explicit TSceneOnScreen(TfrmScena& window);
+    // After a good load: the scene on screen, until the next load. A texture the load did not
+    // decode again kept its file, and so its outcome.
+    SceneFacts Facts();
+
+  private:
+    TfrmScena& window_;
+    std::shared_ptr<const IniFile> file_;
+    TextureOutcomes textures_;
+};
 
 // The scene window's side of a live reload: TfrmScena in the command, a stand-in in tests.
 struct TReloadTarget {

@@ -14,21 +14,6 @@
 
 namespace {
 
-// What the tools know of the scene on screen: read again without GL after each load.
-class TSceneOnScreen {
-  public:
-    explicit TSceneOnScreen(std::string path) : path_(std::move(path)) {}
-    // The scene as the last load left it.
-    SceneFacts Refresh() {
-        load_ = LoadSceneWithoutGL(path_, ReaderMessages::Keep);
-        return load_.Facts();
-    }
-
-  private:
-    std::string path_;
-    SceneLoad load_;
-};
-
 // The plan window beside the scene window, following its walker and moving him on request;
 // the scene window shares the pointer with it.
 void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load) {
@@ -58,18 +43,18 @@ void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load
 
 int ShowLiveView(const TLiveViewRequest& request) {
     TfrmScena window(nullptr, request.settings);
+    TSceneOnScreen onScreen(window);
     try {
         window.PrepareScene(request.scenePath);
     } catch (const SceneLoadError& failure) {
         std::cerr << LoadFailureLine(failure) << '\n';
         return 1;
     } catch (const AppError& failure) {
-        std::cerr << ReloadFailureLine(request.scenePath, failure.what(), std::nullopt) << '\n';
+        std::cerr << "tarvik-scene: " << request.scenePath << ": " << failure.what() << '\n';
         return 1;
     }
     if (request.placeWalker) request.placeWalker(window.Walker());
 
-    TSceneOnScreen onScreen(request.scenePath);
     std::optional<TLiveReload> live;
     if (request.watch)
         live.emplace(
@@ -77,13 +62,13 @@ int ShowLiveView(const TLiveViewRequest& request) {
             TReloadTarget{[&window](const std::string& file) { return window.ReloadScene(file); },
                           [&window](const std::string& text) { window.ShowLoadProblem(text); },
                           [&window] { window.FormPaint(); },
-                          [&onScreen] { return onScreen.Refresh(); }},
+                          [&onScreen] { return onScreen.Facts(); }},
             std::cout, std::cerr);
 
     std::optional<TPlanWindow> plan;
     if (request.plan) {
         plan.emplace(request.scenePath, std::cout);
-        ShowPlanBeside(*plan, window, onScreen.Refresh());
+        ShowPlanBeside(*plan, window, onScreen.Facts());
         if (live)
             live->onChecked = [&plan](const SceneFacts& load,
                                       const std::vector<TFinding>& findings) {
