@@ -1,7 +1,8 @@
 // tarvik-scene render: one frame of a scene, drawn as the scene window draws it, into a PNG.
 //
 // The frame is drawn into a framebuffer object of a context with no display (HeadlessGL.h),
-// with the window's fixed GL state, projection, textures and display lists. The position
+// opened as the scene window opens a scene (SceneOpening.h): its fixed GL state, projection,
+// textures and display lists. The position
 // overlay is not drawn: it is not part of the scene. Needs no X server or compositor.
 #include <GL/gl.h>
 
@@ -13,9 +14,8 @@
 #include "library/Findings.h"
 #include "library/HeadlessGL.h"
 #include "platform/Messages.h"
-#include "scene/SceneReader.h"
-#include "textures/Textures.h"
 #include "window/GLBackend.h"
+#include "window/SceneOpening.h"
 
 namespace {
 
@@ -56,10 +56,11 @@ int RunRender(char*, std::span<char* const> args) {
         return 1;
     }
 
-    SetFixedGLState();
     TScene scene;
+    SceneTextures textures;
     try {
-        LoadScene(scene, request.scenePath, TextureFromFile);
+        OpenSceneInContext(scene, request.scenePath, QSize(request.size.width, request.size.height),
+                           textures, {});
     } catch (const SceneLoadError& failure) {
         std::cerr << LoadFailureLine(failure) << '\n';
         return 1;
@@ -67,8 +68,6 @@ int RunRender(char*, std::span<char* const> args) {
         ShowErrorReport(failure.what());
         return 1;
     }
-    CompileScene(scene);
-    SetProjection(request.size.width, request.size.height);
     RenderFrame(WalkerFor(request, scene), scene);
     glFinish();
 

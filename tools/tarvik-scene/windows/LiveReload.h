@@ -1,9 +1,10 @@
 // The live reload of `tarvik-scene view --watch`: the scene loaded anew in place whenever the
 // scene file or one of its textures changes, and each reload reported.
 //
-// Owns the reaction to a burst of changes (FileWatch.h tells of them) and the lines printed
-// after each reload. Does not load, keep or draw the scene: the scene window does, and keeps
-// the walker where he is across a reload.
+// Owns the reaction to a burst of changes (FileWatch.h tells of them), the lines printed after
+// each reload, and what the tools know of the scene on screen between reloads (TSceneOnScreen).
+// Does not load, keep or draw the scene: the scene window does, and keeps the walker where he
+// is across a reload.
 //
 // Units: milliseconds for times.
 #pragma once
