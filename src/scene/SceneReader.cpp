@@ -46,6 +46,7 @@ struct Reading {
     TScene& scene;
     const IniFile& ini;
     TSceneSources& sources;
+    TextureFileFilter mayOpen;  // always set: every file when the caller gave none
 };
 
 TValuePlace PlaceOf(const Reading& reading, std::string_view section, std::string_view key) {
@@ -130,7 +131,8 @@ void ReadMaterial(const Reading& reading, const std::string& section,
 
     TScene& scene = reading.scene;
     TSceneSources& sources = reading.sources;
-    const bool added = AddMaterial(scene, loadTexture, fileName, id, transparent, tilesPerUnitW,
+    const bool added = reading.mayOpen(fileName) &&
+                       AddMaterial(scene, loadTexture, fileName, id, transparent, tilesPerUnitW,
                                    tilesPerUnitH, passable, &folderFiles);
     if (added) sources.materialSections.push_back(sources.materials.size());
     sources.materials.push_back({section, ini.SectionLine(section).value_or(0), std::move(fileName),
@@ -272,21 +274,23 @@ std::vector<std::string> TSceneSources::Files() const {
     return files;
 }
 
-TSceneSources LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture) {
+TSceneSources LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture,
+                        const TextureFileFilter& mayOpen) {
     TSceneSources sources;
-    ReadScene(scene, sources, IniFile::Load(path), path, loadTexture);
+    ReadScene(scene, sources, IniFile::Load(path), path, loadTexture, mayOpen);
     return sources;
 }
 
 void ReadScene(TScene& scene, TSceneSources& sources, const IniFile& ini, std::string_view path,
-               const TextureLoader& loadTexture) {
+               const TextureLoader& loadTexture, const TextureFileFilter& mayOpen) {
     scene.Materials.clear();
     scene.Walls.clear();
     sources = TSceneSources{};
     sources.file = std::string(path);
     const TTextureFolder textureFolder = TextureFolder(ini, path);
     sources.textureFolder = ResolvedTextureFolder(textureFolder);
-    const Reading reading{scene, ini, sources};
+    const Reading reading{scene, ini, sources,
+                          mayOpen ? mayOpen : [](const std::string&) { return true; }};
 
     ReadGlobals(reading);
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,13 +94,19 @@ struct TSceneSources {
 TValuePlace PlaceOf(const IniFile& ini, std::string_view file, std::string_view section,
                     std::string_view key);
 
+// Whether a material's texture file may be opened at all: a file it refuses counts as missing,
+// so its material is left out. For a caller that reads scenes nobody vouched for; none opens
+// every file.
+using TextureFileFilter = std::function<bool(const std::string& fileName)>;
+
 // Empties the model and reads the file into it; textures are made through loadTexture.
 // Returns where the records came from; throws SceneLoadError for a malformed number.
-TSceneSources LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture);
+TSceneSources LoadScene(TScene& scene, const std::string& path, const TextureLoader& loadTexture,
+                        const TextureFileFilter& mayOpen = {});
 // The same from a file already parsed, into sources; path is where it lies, for its texture
 // folder. What was read before a failure stays in both the model and the sources.
 void ReadScene(TScene& scene, TSceneSources& sources, const IniFile& ini, std::string_view path,
-               const TextureLoader& loadTexture);
+               const TextureLoader& loadTexture, const TextureFileFilter& mayOpen = {});
 
 // The numbers of one value, front to back: blank-separated tokens, every "." read as the
 // locale's decimal separator; only the blank (code 32) separates numbers, so a tab makes the

@@ -546,6 +546,25 @@ TEST_F(SceneReaderTest, RecordsWhereEachRecordCameFrom) {
     }
 }
 
+// A texture file the caller's filter refuses counts as missing: its material is left out, never
+// loaded, and the walls of its number take the next material of that number.
+TEST_F(SceneReaderTest, RefusedTextureFileCountsAsMissing) {
+    dir.Write("a.bmp", "");
+    dir.Write("b.bmp", "");
+    path = dir.Write("scene.tvk",
+                     "[Globals]\nTexturyDir=%e%/\n[mA]\nID=1\nSoubor=a.bmp\n"
+                     "[mB]\nID=1\nSoubor=b.bmp\n[Objekty]\no1=1 0 0 0 1 0 0 1 1 0 0 1 0\n");
+    const std::string refused = E() + "/a.bmp";
+    sources = LoadScene(scene, path, loader,
+                        [&](const std::string& fileName) { return fileName != refused; });
+    EXPECT_EQ(loaded, (std::vector<std::string>{E() + "/b.bmp"}));
+    ASSERT_EQ(sources.materials.size(), 2u);
+    EXPECT_FALSE(sources.materials[0].material) << "left out, as a missing file's material";
+    ASSERT_EQ(scene.Materials.size(), 1u);
+    EXPECT_EQ(scene.Walls.at(0).Material, &scene.Materials[0]);
+    EXPECT_EQ(scene.Materials[0].FileName, E() + "/b.bmp");
+}
+
 // A box that fails after some of its faces: what was read stays in the sources too, each wall
 // naming its object.
 TEST_F(SceneReaderTest, FailedLoadKeepsTheSourcesOfWhatWasRead) {

@@ -83,11 +83,9 @@ int DrawThumbnail(const ThumbnailRequest& request, int fd) {
     }
     SetFixedGLState();
     TScene scene;
-    GuardedTextures textures(ReadableFolders(request.scenePath, ExecutableFolder()),
-                             TextureFromFile);
+    GuardedTextures textures(ReadableFolders(request.scenePath, ExecutableFolder()));
     try {
-        const TSceneSources sources = LoadScene(scene, request.scenePath, textures.Loader());
-        LeaveOutMaterials(scene, sources, textures.Refused());
+        LoadScene(scene, request.scenePath, TextureFromFile, textures.Filter());
     } catch (const SceneLoadError& failure) {
         std::cerr << LoadFailureLine(failure) << '\n';
         return 1;

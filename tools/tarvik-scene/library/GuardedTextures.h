@@ -1,22 +1,20 @@
-// Textures for a scene nobody has vouched for: only files the rules allow are loaded, and the
-// materials of the others are left out with their walls, as the program leaves out a material
-// whose texture file is missing.
+// Textures for a scene nobody has vouched for: only files the rules allow may be opened; the
+// reader counts the others as missing and leaves their materials out with their walls, as the
+// program leaves out a material whose texture file is missing.
 //
 // The rules: the file lies in a folder of ReadableFolders (its real path, links followed), is
-// at most MaxGuardedTextureBytes long, and the files loaded so far and it together are at most
+// at most MaxGuardedTextureBytes long, and the files allowed so far and it together are at most
 // MaxGuardedSceneTextureBytes. The readers' own limits (TextureDecode.h) hold besides. Does not
-// decide which folders are readable, and makes no GL call itself: the loader passed in does.
+// decide which folders are readable, and loads nothing itself.
 //
 // Units: bytes.
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "library/ReadableFolders.h"
 #include "scene/SceneReader.h"
-#include "scene/uScena.h"
 
 // A texture file larger than the largest the readers take as a whole picture (an 8192-square
 // RGBA JPEG's decoded buffer) is not a texture anyone means for a scene.
@@ -27,25 +25,15 @@ inline constexpr std::uintmax_t MaxGuardedSceneTextureBytes = std::uintmax_t{512
 
 class GuardedTextures {
   public:
-    GuardedTextures(ReadableFolders folders, TextureLoader load);
+    explicit GuardedTextures(ReadableFolders folders);
 
-    // A TextureLoader: loads the file through the loader given, or refuses it and remembers it.
-    // Refers to this object, which must outlive the load.
-    TextureLoader Loader();
-
-    const std::set<std::string>& Refused() const { return refused_; }
+    // The reader's TextureFileFilter: whether the file may be opened, counting it against the
+    // scene's total when it may. Refers to this object, which must outlive the load.
+    TextureFileFilter Filter();
 
   private:
-    void Load(const std::string& fileName, uint32_t& texture);
+    bool Allows(const std::string& fileName);
 
     ReadableFolders folders_;
-    TextureLoader load_;
-    std::uintmax_t loadedBytes_ = 0;
-    std::set<std::string> refused_;  // file names as the reader built them
+    std::uintmax_t allowedBytes_ = 0;
 };
-
-// Takes the materials whose texture file is among the files out of the scene, and links every
-// wall anew to the first remaining material of its object's number, as the reader would have
-// linked it had those files been missing. The sources keep describing the file as read.
-void LeaveOutMaterials(TScene& scene, const TSceneSources& sources,
-                       const std::set<std::string>& files);
