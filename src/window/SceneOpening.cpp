@@ -33,7 +33,8 @@ std::unique_ptr<QOpenGLContext> CreateSceneContext(QWindow& window, const QSurfa
 // read. Texture files are decoded on worker threads while the reader goes on; the textures are
 // made in material order once the reader is through.
 TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileName,
-                                       SceneTextures& textures, const TLoadObserver& observer) {
+                                       SceneTextures& textures, const TLoadObserver& observer,
+                                       const TextureFileFilter& mayOpen) {
     QElapsedTimer clock;
     clock.start();
     TSceneLoadResult result;
@@ -41,7 +42,7 @@ TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileNam
     if (observer.fileRead) observer.fileRead(file);
     result.texturesDecoded = textures.Load(
         [&](const TextureLoader& loader) {
-            ReadScene(scene, result.sources, *file, fileName, loader);
+            ReadScene(scene, result.sources, *file, fileName, loader, mayOpen);
             result.readMs = Milliseconds(clock);
         },
         observer.textureDecoded);
@@ -50,9 +51,10 @@ TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileNam
 }
 
 TSceneLoadResult OpenSceneInContext(TScene& scene, const std::string& fileName, QSize client,
-                                    SceneTextures& textures, const TLoadObserver& observer) {
+                                    SceneTextures& textures, const TLoadObserver& observer,
+                                    const TextureFileFilter& mayOpen) {
     SetFixedGLState();
-    TSceneLoadResult result = LoadSceneWithTextures(scene, fileName, textures, observer);
+    TSceneLoadResult result = LoadSceneWithTextures(scene, fileName, textures, observer, mayOpen);
     textures.Keep();
     glFinish();
     QElapsedTimer clock;

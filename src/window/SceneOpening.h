@@ -56,14 +56,17 @@ std::unique_ptr<QOpenGLContext> CreateSceneContext(QWindow& window, const QSurfa
 // material its texture through `textures`, decoding only files changed since their texture was
 // kept. Throws as LoadScene does; then the textures this load made are for textures.Drop(), and
 // the model holds what was read. Keep or Drop the textures after it.
+// mayOpen, when given, refuses texture files, which then count as missing (SceneReader.h).
 TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileName,
-                                       SceneTextures& textures, const TLoadObserver& observer);
+                                       SceneTextures& textures, const TLoadObserver& observer,
+                                       const TextureFileFilter& mayOpen = {});
 
 // The opening in a fresh context: the fixed GL state, LoadSceneWithTextures (its textures kept),
 // the display lists compiled, and the projection of the client area. The driver's work is
 // finished after each step, so that each time is its own.
 TSceneLoadResult OpenSceneInContext(TScene& scene, const std::string& fileName, QSize client,
-                                    SceneTextures& textures, const TLoadObserver& observer);
+                                    SceneTextures& textures, const TLoadObserver& observer,
+                                    const TextureFileFilter& mayOpen = {});
 
 // The driver prepares each texture and drawing state on its first use: one frame drawn and
 // finished while nothing is shown spares the walk's first frames that work. The first visible

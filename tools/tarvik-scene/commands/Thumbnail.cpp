@@ -26,8 +26,8 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "scene/SceneDrawing.h"
-#include "textures/Textures.h"
 #include "window/GLBackend.h"
+#include "window/SceneOpening.h"
 
 namespace {
 
@@ -81,11 +81,12 @@ int DrawThumbnail(const ThumbnailRequest& request, int fd) {
         std::cerr << "tarvik-scene: " << context.error() << "\n";
         return 1;
     }
-    SetFixedGLState();
     TScene scene;
-    GuardedTextures textures(ReadableFolders(request.scenePath, ExecutableFolder()));
+    SceneTextures textures;
+    GuardedTextures guard(ReadableFolders(request.scenePath, ExecutableFolder()));
     try {
-        LoadScene(scene, request.scenePath, TextureFromFile, textures.Filter());
+        OpenSceneInContext(scene, request.scenePath, QSize(request.width, request.height),
+                           textures, {}, guard.Filter());
     } catch (const SceneLoadError& failure) {
         std::cerr << LoadFailureLine(failure) << '\n';
         return 1;
@@ -93,8 +94,6 @@ int DrawThumbnail(const ThumbnailRequest& request, int fd) {
         ShowErrorReport(failure.what());
         return 1;
     }
-    CompileScene(scene);
-    SetProjection(request.width, request.height);
     RenderFrame(WalkerAtStart(scene, 0), scene);
     glFinish();
 
