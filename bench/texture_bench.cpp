@@ -64,9 +64,9 @@
 #include "textures/TextureDecode.h"
 #include "textures/TextureFixtures.h"
 #include "textures/Textures.h"
-#include "window/SceneSettings.h"
 #include "ui/fMenu.h"
 #include "ui/fSetup.h"
+#include "window/SceneSettings.h"
 #include "window/fScene.h"
 
 extern char** environ;

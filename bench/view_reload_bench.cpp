@@ -29,16 +29,16 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
 #include <vector>
 
-#include "windows/LiveReload.h"
 #include "platform/GLBinding.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
 #include "support/TextureScene.h"
+#include "windows/LiveReload.h"
 
 namespace {
 
@@ -116,8 +116,7 @@ TReloadTarget TargetOf(OpenWindow& open) {
 void ReloadToFrame(benchmark::State& state) {
     OpenWindow demo(DemoScene());
     std::ostringstream discarded;
-    TLiveReload live(demo.scene, demo.form.Sources().Files(), TargetOf(demo), discarded,
-                     discarded);
+    TLiveReload live(demo.scene, demo.form.Sources().Files(), TargetOf(demo), discarded, discarded);
     std::vector<double> reloads;
     for (auto _ : state) {
         live.Reload();
@@ -201,15 +200,15 @@ void WindowReload(benchmark::State& state, const std::string& name,
 const bool WindowReloadsRegistered = [] {
     using SceneOf = std::string (*)();
     for (const auto& [saveName, save, iterations] :
-         {std::tuple{"TvkOnly", Save::TvkOnly, 30}, std::tuple{"AllTextures", Save::AllTextures, 15}}) {
-        for (const auto& [name, scene] : {std::pair<std::string, SceneOf>{"Demo", DemoScene},
-                                          std::pair<std::string, SceneOf>{"TextureHeavy",
-                                                                          TextureHeavyScene}}) {
-            benchmark::RegisterBenchmark(
-                ("WindowReload/" + name + "/" + saveName).c_str(),
-                [name, scene, save](benchmark::State& state) {
-                    WindowReload(state, name, scene, save);
-                })
+         {std::tuple{"TvkOnly", Save::TvkOnly, 30},
+          std::tuple{"AllTextures", Save::AllTextures, 15}}) {
+        for (const auto& [name, scene] :
+             {std::pair<std::string, SceneOf>{"Demo", DemoScene},
+              std::pair<std::string, SceneOf>{"TextureHeavy", TextureHeavyScene}}) {
+            benchmark::RegisterBenchmark(("WindowReload/" + name + "/" + saveName).c_str(),
+                                         [name, scene, save](benchmark::State& state) {
+                                             WindowReload(state, name, scene, save);
+                                         })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(iterations);

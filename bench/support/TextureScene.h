@@ -55,4 +55,3 @@ inline std::vector<std::string> WriteTextureScene(const std::string& folder) {
     std::ofstream(folder + "/scene.tvk") << scene << objects;
     return files;
 }
-

@@ -97,9 +97,9 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
         // draw nothing but the overlay.
         const TCurrentContext current(glContext_.get(), *this);
         if (current) {
-            sources_ = OpenSceneInContext(Scene, fileName, DevicePixels(*this), textures_,
-                                          observer_)
-                           .sources;
+            sources_ =
+                OpenSceneInContext(Scene, fileName, DevicePixels(*this), textures_, observer_)
+                    .sources;
         } else {
             sources_ = LoadSceneWithTextures(Scene, fileName, textures_, observer_).sources;
         }

@@ -25,8 +25,8 @@
 
 #include "scene/SceneReader.h"
 #include "scene/Walker.h"
-#include "window/FramePacer.h"
 #include "textures/SceneTextures.h"
+#include "window/FramePacer.h"
 #include "window/Overlay.h"
 #include "window/SceneOpening.h"
 #include "window/SceneSettings.h"
@@ -41,12 +41,13 @@ class TfrmPracuji;
 struct TReloadOutcome {
     // A failed reload's message (the reader's, or a missing file's); the last good scene stays.
     std::optional<std::string> error;
-    // The reader's failure whole, with the place of the value that failed, when it was the reader's.
+    // The reader's failure whole, with the place of the value that failed, when it was the
+    // reader's.
     std::optional<SceneLoadError> loadFailure;
-    double loadMs = 0;                       // reading, textures and display lists
+    double loadMs = 0;  // reading, textures and display lists
     std::size_t materials = 0, walls = 0;
     std::size_t texturesDecoded = 0;  // texture files decoded; the others kept their textures
-    std::vector<std::string> files;  // of a good load: what it read (TSceneSources::Files)
+    std::vector<std::string> files;   // of a good load: what it read (TSceneSources::Files)
 };
 
 class TfrmScena : public QWindow {
@@ -69,9 +70,10 @@ class TfrmScena : public QWindow {
     // Reads the file again into a fresh model and, when it loads, puts it in place of the
     // scene: new display lists, the old scene's deleted, the walker where he was
     // (CarryWalkerOver). Only texture files changed since the last load (by path, size and
-    // modification time) are decoded and uploaded again; the others keep their textures. When it does not load, the last good scene stays on screen and the
-    // message is shown where the position overlay stands until a load succeeds. Between frames,
-    // on a window whose scene is open.
+    // modification time) are decoded and uploaded again; the others keep their textures. When it
+    // does not load, the last good scene stays on screen and the message is shown where the
+    // position overlay stands until a load succeeds. Between frames, on a window whose scene is
+    // open.
     TReloadOutcome ReloadScene(const std::string& fileName);
     // What each load (the opening and every reload) read is handed to the observer; set before
     // PrepareScene.
@@ -133,7 +135,8 @@ class TfrmScena : public QWindow {
     std::unique_ptr<QOpenGLContext> glContext_;
     TWalker walker_;
     TSceneSources sources_;
-    SceneTextures textures_;  // the scene's textures, kept across reloads; they end with the context
+    SceneTextures
+        textures_;  // the scene's textures, kept across reloads; they end with the context
     TLoadObserver observer_;
     TMouseLook mouse_;
     TWalkerParams params_;  // made from the settings when the scene opens

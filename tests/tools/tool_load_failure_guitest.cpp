@@ -14,9 +14,14 @@ TEST(LoadFailure, EverySubcommandNamesTheValueAsCheckDoes) {
         scene + ":4: error: [Objekty] o1: load fails: 'x' is not a valid floating point value";
     const std::string png = dir.folder() + "out.png";
     const std::vector<std::vector<std::string>> commands{
-        {"check", scene},    {"dump", scene},        {"walk", scene},
-        {"map", scene, png}, {"render", scene, png}, {"bench", scene, "--frames", "1"},
-        {"thumbnail", scene, png, "64"}, {"export", scene, dir.folder() + "out.glb"},
+        {"check", scene},
+        {"dump", scene},
+        {"walk", scene},
+        {"map", scene, png},
+        {"render", scene, png},
+        {"bench", scene, "--frames", "1"},
+        {"thumbnail", scene, png, "64"},
+        {"export", scene, dir.folder() + "out.glb"},
     };
     for (const auto& words : commands) {
         SCOPED_TRACE(words.front());

@@ -3,21 +3,22 @@
 //
 // A real window of the given size with the window's pixel format (but no wait for the display's
 // refresh), the scene opened in it by the scene window's own sequence (window/SceneOpening):
-// fixed GL state, reader, textures and display lists. A frame is the window's frame without its pacing or overlay: UpdateMotion, RenderFrame, the
-// swap and a glFinish, so the time covers the drawing itself; the unseen frame the window draws
-// while opening comes first (warmup_ms). Then the scene window itself opens the scene, splash
-// and all, and draws its first frame: opening_ms. Times in milliseconds.
+// fixed GL state, reader, textures and display lists. A frame is the window's frame without its
+// pacing or overlay: UpdateMotion, RenderFrame, the swap and a glFinish, so the time covers the
+// drawing itself; the unseen frame the window draws while opening comes first (warmup_ms). Then the
+// scene window itself opens the scene, splash and all, and draws its first frame: opening_ms. Times
+// in milliseconds.
 #include <GL/gl.h>
 
-#include <QElapsedTimer>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "commands/Commands.h"

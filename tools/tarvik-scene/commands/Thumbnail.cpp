@@ -85,8 +85,8 @@ int DrawThumbnail(const ThumbnailRequest& request, int fd) {
     SceneTextures textures;
     GuardedTextures guard(ReadableFolders(request.scenePath, ExecutableFolder()));
     try {
-        OpenSceneInContext(scene, request.scenePath, QSize(request.width, request.height),
-                           textures, {}, guard.Filter());
+        OpenSceneInContext(scene, request.scenePath, QSize(request.width, request.height), textures,
+                           {}, guard.Filter());
     } catch (const SceneLoadError& failure) {
         std::cerr << LoadFailureLine(failure) << '\n';
         return 1;
