@@ -292,6 +292,13 @@ unpack_root() {
   mkdir -p "$root"
   run_group tar -C "$root" --numeric-owner -xzpf "$RootTarball" || fail "cannot unpack the root"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  # The certificate authorities this machine added (a network proxy's, say), so that the root
+  # reaches the network over TLS as the machine does: Debian's ca-certificates takes them in
+  # when the set-up installs it.
+  if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp -L /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  fi
   # Packages installed in the root start no services there.
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod +x "$root/usr/sbin/policy-rc.d"

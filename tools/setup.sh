@@ -71,8 +71,10 @@ else
   cmake --build build -j2
   # The Khronos glTF validator, which the export's test runs with node (the sanitizer build's
   # test too).
+  # npm trusts the system's certificate authorities too, as apt and curl do.
   [ -d build/node/node_modules/gltf-validator ] ||
-    npm install --no-save --no-audit --no-fund --prefix build/node gltf-validator@2.0.0-dev.3.10
+    NODE_EXTRA_CA_CERTS=${NODE_EXTRA_CA_CERTS:-/etc/ssl/certs/ca-certificates.crt} \
+      npm install --no-save --no-audit --no-fund --prefix build/node gltf-validator@2.0.0-dev.3.10
 fi
 
 # Without a display, run under a virtual one.
