@@ -49,12 +49,10 @@ void CompileScene(TScene& scene) {
     for (TMaterial& material : scene.Materials) CompileMaterial(scene, material);
 }
 
-void DeleteSceneObjects(TScene& scene) {
+void DeleteDisplayLists(TScene& scene) {
     for (TMaterial& material : scene.Materials) {
         if (material.DisplayList != 0) glDeleteLists(material.DisplayList, 1);
-        if (material.Texture != 0) glDeleteTextures(1, &material.Texture);
         material.DisplayList = 0;
-        material.Texture = 0;
     }
 }
 

@@ -2,7 +2,7 @@
 // walker's eye.
 //
 // Owns the display lists: they end with the rendering context, or all at once with their scene
-// when a reload replaces it in a living context (DeleteSceneObjects). Does not make
+// when a reload replaces it in a living context (DeleteDisplayLists). Does not make
 // the context current, set the fixed state or the projection (window/GLBackend does), load
 // textures or swap buffers. Every function but WallTexCoords needs a context current. TZed is
 // the scene model's wall ("zeď"); UhelX and UhelY are the walker's pitch and yaw ("úhel").
@@ -38,9 +38,10 @@ void CompileScene(TScene& scene);
 // order, not sorted by distance. Leaves the model-view matrix as it found it.
 void DrawScene(const TScene& scene);
 
-// Deletes the display lists and textures of a scene that leaves a living context, and clears
-// their names in the model. Without it they end with the context.
-void DeleteSceneObjects(TScene& scene);
+// Deletes the display lists of a scene that leaves a living context, and clears their names in
+// the model. Without it they end with the context. Its textures are not touched: whoever made
+// them (textures/SceneTextures.h in the window) deletes them.
+void DeleteDisplayLists(TScene& scene);
 
 // Clears, sets the model-view transform from the walker's position, angles and eye height, and
 // draws.

@@ -33,13 +33,6 @@ double CarriedFallStep = 0;
 // The modal result of a form closed by its close command.
 constexpr int ModalResultCancel = 2;
 
-// The display lists of a scene leaving the context; its textures are the window's SceneTextures',
-// which delete each when no scene on screen uses it.
-void DeleteDisplayLists(TScene& scene) {
-    for (TMaterial& material : scene.Materials) material.Texture = 0;
-    DeleteSceneObjects(scene);
-}
-
 // The text's lines, each without its line break, for the overlay to draw one by one.
 std::vector<std::string> LinesWithoutBreaks(const std::string& text) {
     std::vector<std::string> lines;

@@ -23,9 +23,7 @@
 
 #include "commands/Commands.h"
 #include "commands/Options.h"
-#include "library/Findings.h"
 #include "platform/GLBinding.h"
-#include "platform/Messages.h"
 #include "scene/SceneReader.h"
 #include "window/GLBackend.h"
 #include "window/SceneOpening.h"
@@ -147,12 +145,8 @@ int RunBench(char* argv0, std::span<char* const> args) {
     std::optional<FrameFigures> figures;
     try {
         figures = MeasureFrames(path, size, frames);
-    } catch (const SceneLoadError& failure) {
-        std::cerr << LoadFailureLine(failure) << '\n';
-        return 1;
-    } catch (const std::exception& failure) {
-        ShowErrorReport(failure.what());
-        return 1;
+    } catch (...) {
+        return ReportFailedOpening();
     }
     if (!figures) {
         std::cerr << "tarvik-scene: no OpenGL window (is there an X display?)\n";
@@ -166,9 +160,8 @@ int RunBench(char* argv0, std::span<char* const> args) {
     Print("frame_ms_p95", Percentile(figures->frameMs, 0.95));
     try {
         Print("opening_ms", OpeningMs(path, size));
-    } catch (const std::exception& failure) {
-        ShowErrorReport(failure.what());
-        return 1;
+    } catch (...) {
+        return ReportFailedOpening();
     }
     return 0;
 }

@@ -25,5 +25,9 @@ int RunView(char* argv0, std::span<char* const> args);
 
 // The exit status and message for a scene file that does not exist; 0 when it does. Every
 // command asks this first, so that a missing file is told the same way and before a display
-// is needed (MissingFile.cpp).
+// is needed (Reports.cpp).
 int ReportMissingFile(const char* path);
+// Called in a catch block around a scene's opening: a load failure worded as check words it
+// ("FILE:LINE: error: ..."), any other failure in the default error report. Returns the exit
+// status, 1.
+int ReportFailedOpening();

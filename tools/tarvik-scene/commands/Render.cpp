@@ -11,9 +11,7 @@
 
 #include "commands/Commands.h"
 #include "commands/Options.h"
-#include "library/Findings.h"
 #include "library/HeadlessGL.h"
-#include "platform/Messages.h"
 #include "window/GLBackend.h"
 #include "window/SceneOpening.h"
 
@@ -61,12 +59,8 @@ int RunRender(char*, std::span<char* const> args) {
     try {
         OpenSceneInContext(scene, request.scenePath, QSize(request.size.width, request.size.height),
                            textures, {});
-    } catch (const SceneLoadError& failure) {
-        std::cerr << LoadFailureLine(failure) << '\n';
-        return 1;
-    } catch (const std::exception& failure) {
-        ShowErrorReport(failure.what());
-        return 1;
+    } catch (...) {
+        return ReportFailedOpening();
     }
     RenderFrame(WalkerFor(request, scene), scene);
     glFinish();

@@ -20,10 +20,8 @@
 #include "commands/Commands.h"
 #include "commands/Options.h"
 #include "library/BoundedJob.h"
-#include "library/Findings.h"
 #include "library/GuardedTextures.h"
 #include "library/HeadlessGL.h"
-#include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "scene/SceneDrawing.h"
 #include "window/GLBackend.h"
@@ -87,12 +85,8 @@ int DrawThumbnail(const ThumbnailRequest& request, int fd) {
     try {
         OpenSceneInContext(scene, request.scenePath, QSize(request.width, request.height), textures,
                            {}, guard.Filter());
-    } catch (const SceneLoadError& failure) {
-        std::cerr << LoadFailureLine(failure) << '\n';
-        return 1;
-    } catch (const std::exception& failure) {
-        ShowErrorReport(failure.what());
-        return 1;
+    } catch (...) {
+        return ReportFailedOpening();
     }
     RenderFrame(WalkerAtStart(scene, 0), scene);
     glFinish();
