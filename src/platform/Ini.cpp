@@ -348,6 +348,10 @@ IniFile IniFile::Load(const std::string& path) {
     return file;
 }
 
+std::string_view IniFile::Text() const {
+    return data_->text;
+}
+
 std::string_view IniFile::ReadValue(std::string_view section, std::string_view key,
                                     std::string_view def) const {
     const IniKey* found = data_->FindKey(section, key);

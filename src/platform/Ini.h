@@ -55,6 +55,9 @@ class IniFile {
     // "\" in the path is read as "/", as for every file the program opens.
     static IniFile Load(const std::string& path);
 
+    // The text the names and values were read from, as the file holds it.
+    std::string_view Text() const;
+
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view def) const;
     // ReadString without the copy: a view into this file's text, or def.

@@ -1,0 +1,94 @@
+// Edits of a scene file's text that keep every byte they do not change.
+//
+// A scene file is its author's text: an edit replaces the value text of the keys it edits
+// (and within a value, only the numbers whose value changes), appends a new object's line at
+// the end of the "Objekty" section the reader reads, or removes a deleted object's line with
+// its line ending. Notes, blank lines, order, capitals, blanks and the file's line endings
+// stay as they were. What is edited is what the reader read: the reader's sources name the
+// objects, the parsed file tells where their text stands, and the reader's number list cuts
+// their values, so nothing here reads the file a second way.
+//
+// Plain functions on the text; no Qt, no OpenGL, no file access.
+//
+// Units: scene units for coordinates (the plan's, after "Meritko" has scaled the walls);
+// numbers are written in the file's own units, which the reader scales back.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "library/SceneLoad.h"
+
+// One replacement in a text: at offset, the bytes removed give way to the bytes inserted.
+struct TTextHunk {
+    std::size_t offset = 0;
+    std::string removed;
+    std::string inserted;
+    bool operator==(const TTextHunk&) const = default;
+};
+
+// The replacements of one edit, in the order of their offsets in the text before it; they do
+// not overlap.
+struct TTextChange {
+    std::vector<TTextHunk> hunks;
+    bool empty() const { return hunks.empty(); }
+};
+
+// The text with the change made; nothing when the text does not hold the removed bytes where
+// the change says.
+std::optional<std::string> Applied(std::string_view text, const TTextChange& change);
+// The change that takes the text after change back to the text before it.
+TTextChange Inverse(const TTextChange& change);
+
+// An edit that cannot be made, and why, in words for the author.
+struct TEditRefusal {
+    std::string message;
+};
+using TEditOutcome = std::variant<TTextChange, TEditRefusal>;
+
+// An object's numbers as the reader takes them, in scene units: [0] the material number, then
+// for a wall its four corners (x y z each), for a box its corner (x y z), its sizes (x z y)
+// and its six face flags. A number the value leaves out reads as 0. None for an object the
+// reader ignores, or one whose text cannot be found.
+std::optional<std::vector<double>> ObjectNumbersOf(const SceneFacts& facts, std::size_t object);
+// How many numbers ObjectNumbersOf gives for a kind: 13 for a wall and for a box.
+std::size_t NumberCountOf(TObjectType type);
+
+// One step of an author's editing, gathered and then turned into one change of the text. The
+// facts must be those of a load of the text given, and stay while the edit is gathered.
+class TSceneEdit {
+  public:
+    TSceneEdit(const SceneFacts& facts, std::string_view text);
+
+    // The object's numbers (laid out as ObjectNumbersOf gives them, scene units): the numbers
+    // whose value differs from what the reader reads are written anew.
+    void SetNumbers(std::size_t object, const std::vector<double>& numbers);
+    // A new object of this kind ("o" a wall, "k" a box) with these numbers, named with the
+    // kind's letter and the next free number.
+    void Add(TObjectType type, const std::vector<double>& numbers);
+    // The object's line goes, with its line ending.
+    void Delete(std::size_t object);
+    // "Start" (x y z) and the yaw, the second number of "Natoceni", in degrees.
+    void SetStart(const TVertex& start, double yaw);
+
+    // The change, or why it cannot be made: an object past the key-listing limit, a scale of
+    // 0, an object the reader did not read. Nothing is changed then.
+    TEditOutcome Finish() const;
+
+  private:
+    struct Pending;
+    const SceneFacts& facts_;
+    std::string_view text_;
+    std::vector<TTextHunk> hunks_;
+    std::vector<std::string> added_;  // the new objects' lines, without their line ending
+    std::vector<std::string> addedNames_;
+    std::optional<std::string> refusal_;
+};
+
+// The text of a new scene: a ground floor of the given material file, one material, a start
+// on the floor facing -z. textureFolder is written as "TexturyDir".
+std::string NewSceneText(std::string_view textureFolder, std::string_view textureFile);
