@@ -25,6 +25,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/AtomicWrite.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -212,6 +213,7 @@ struct IniSection {
     std::string_view name;
     int line;
     std::size_t firstKey, endKey;  // its keys in IniFile::Data::keys
+    std::size_t endOffset = 0;     // in the text: where the next section's line starts
 };
 
 // The first entry of each name within its owner (a section's keys, or the file's sections),
@@ -288,9 +290,11 @@ struct IniFile::Data {
             const std::size_t end = rest.find('\n');
             const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
             const IniLine line = ClassifyLine(WithoutLineBreak(rest.substr(0, length)));
+            const std::size_t lineStart = text.size() - rest.size();
             rest.remove_prefix(length);
             if (line.kind == IniLine::Kind::Section) {
-                sections.push_back({line.name, number, keys.size(), keys.size()});
+                if (!sections.empty()) sections.back().endOffset = lineStart;
+                sections.push_back({line.name, number, keys.size(), keys.size(), text.size()});
             } else if (line.kind == IniLine::Kind::Key && !sections.empty()) {
                 keys.push_back({line.name, line.value, number});
                 sections.back().endKey = keys.size();
@@ -405,6 +409,29 @@ std::vector<IniValue> IniFile::ListedValues(std::string_view section) const {
     return values;
 }
 
+std::optional<IniKeySpan> IniFile::KeySpan(std::string_view section, std::string_view key) const {
+    const IniKey* found = data_->FindKey(section, key);
+    if (!found) return std::nullopt;
+    const std::string_view text = data_->text;
+    const auto offsetOf = [&](std::string_view part) {
+        return std::size_t(part.data() - text.data());
+    };
+    const std::string_view value = ProfileValue(found->value);
+    IniKeySpan span;
+    span.valueStart = offsetOf(value);
+    span.valueEnd = span.valueStart + value.size();
+    const std::size_t lineBreakBefore = text.rfind('\n', offsetOf(found->name));
+    span.lineStart = lineBreakBefore == std::string_view::npos ? 0 : lineBreakBefore + 1;
+    const std::size_t lineBreak = text.find('\n', offsetOf(found->value) + found->value.size());
+    span.lineEnd = lineBreak == std::string_view::npos ? text.size() : lineBreak + 1;
+    return span;
+}
+
+std::optional<std::size_t> IniFile::SectionEnd(std::string_view section) const {
+    const IniSection* found = data_->FindSection(section);
+    return found ? std::optional(found->endOffset) : std::nullopt;
+}
+
 std::vector<IniName> IniFile::AllSectionNames() const {
     std::vector<IniName> names;
     names.reserve(data_->sections.size());
@@ -497,69 +524,6 @@ namespace {
     throw AppError("Unable to write to " + path);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes the bytes to a temporary file beside the target and renames it over the target, so
-// that the target holds either the old or the new text, never a part of one.
-bool ReplaceFile(const std::string& target, std::string_view bytes, const struct stat* original) {
-    const std::filesystem::path targetPath(target);
-    const std::filesystem::path folder =
-        targetPath.has_parent_path() ? targetPath.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    bool written = ::fchmod(fd, original ? (original->st_mode & 07777) : NewFileMode()) == 0;
-    if (written && original && ::geteuid() == 0) {
-        // Keeps the owner of a file that root rewrites; a failure leaves root's, which is fine.
-        std::ignore = ::fchown(fd, original->st_uid, original->st_gid);
-    }
-    written = written && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    written = (::close(fd) == 0) && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);  // makes the rename itself durable; best effort
-        ::close(folderFd);
-    }
-    return true;
-}
-
-// The file a write goes to: through a symbolic link to the file it names, so that the link
-// stays a link.
-std::string WriteTarget(const std::string& native) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(native, error)) {
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(native, error);
-        if (!error) {
-            return resolved.string();
-        }
-    }
-    return native;
-}
-
 }  // namespace
 
 void WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
@@ -572,7 +536,7 @@ void WriteProfileString(const std::string& path, std::string_view section, std::
         FailWrite(path);
     }
     const std::string edited = WithProfileString(text, section, key, value);
-    if (!ReplaceFile(target, edited, status == ReadStatus::Read ? &info : nullptr)) {
+    if (ReplaceFile(target, edited, status == ReadStatus::Read ? &info : nullptr) != 0) {
         FailWrite(path);
     }
 }

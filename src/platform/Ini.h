@@ -35,6 +35,13 @@ struct IniName {
     int line = 0;
 };
 
+// Where a key stands in the file's text, in bytes from its start: its line, line break
+// included, and its value as ReadValue gives it (without its quotes, within the length limit).
+struct IniKeySpan {
+    std::size_t lineStart = 0, lineEnd = 0;
+    std::size_t valueStart = 0, valueEnd = 0;
+};
+
 // A listed key name, and the value and line of the key a lookup by that name finds ("" and 0
 // when it finds none).
 struct IniValue {
@@ -80,6 +87,11 @@ class IniFile {
     // The line of the section, or key, that the lookups find; nothing when missing.
     std::optional<int> SectionLine(std::string_view section) const;
     std::optional<int> KeyLine(std::string_view section, std::string_view key) const;
+    // Where the key the lookups find stands in Text(); nothing when missing.
+    std::optional<IniKeySpan> KeySpan(std::string_view section, std::string_view key) const;
+    // Where the section the lookups find ends in Text(): at the start of the next section's
+    // line, or at the end of the text; nothing when missing.
+    std::optional<std::size_t> SectionEnd(std::string_view section) const;
 
   private:
     struct Data;

@@ -330,8 +330,10 @@ NumberList NumberList::Over(std::string_view text) {
 }
 
 double NumberList::Next() {
-    return TokenValue(TakeToken(borrowed_ ? *borrowed_ : std::string_view(owned_), pos_),
-                      separator_);
+    const std::string_view token =
+        TakeToken(borrowed_ ? *borrowed_ : std::string_view(owned_), pos_);
+    tokenStart_ = pos_ - token.size();
+    return TokenValue(token, separator_);
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {

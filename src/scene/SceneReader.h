@@ -118,13 +118,16 @@ class NumberList {
     static NumberList Over(std::string_view text);
     // The next number; 0 once the value holds no more.
     double Next();
-    // Where the last token taken ends in the text.
+    // Where the last token taken starts and ends in the text; both at the end once the value
+    // holds no more.
+    std::size_t TokenStart() const { return tokenStart_; }
     std::size_t Position() const { return pos_; }
 
   private:
     std::string owned_;                         // the text with the locale's separator
     std::optional<std::string_view> borrowed_;  // or the text given to Over, read as it is
     char separator_;                            // the locale's, asked once per list
+    std::size_t tokenStart_ = 0;
     std::size_t pos_ = 0;
 };
 

@@ -51,10 +51,11 @@ class TEditHistory {
 // What became of one edit, undo or redo.
 struct TEditResult {
     enum class Kind {
-        Written,         // the file holds the edit; load it
-        ChangedOnDisk,   // not applied: the file changed on disk; its new text is read, load it
-        Refused,         // not applied: nothing to undo or redo, or the edit itself refused
-        WriteFailed,     // not applied: the file could not be written and is as it was
+        Written,        // the file holds the edit; load it
+        Unchanged,      // the edit changes no byte: nothing written
+        ChangedOnDisk,  // not applied: the file changed on disk; its new text is read, load it
+        Refused,        // not applied: nothing to undo or redo, or the edit itself refused
+        WriteFailed,    // not applied: the file could not be written and is as it was
     } kind = Kind::Refused;
     std::string message;  // for the author; empty when written
 };

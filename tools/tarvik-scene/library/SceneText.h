@@ -59,10 +59,10 @@ std::optional<std::vector<double>> ObjectNumbersOf(const SceneFacts& facts, std:
 std::size_t NumberCountOf(TObjectType type);
 
 // One step of an author's editing, gathered and then turned into one change of the text. The
-// facts must be those of a load of the text given, and stay while the edit is gathered.
+// facts must be those of a good load of the file, and stay while the edit is gathered.
 class TSceneEdit {
   public:
-    TSceneEdit(const SceneFacts& facts, std::string_view text);
+    explicit TSceneEdit(const SceneFacts& facts);
 
     // The object's numbers (laid out as ObjectNumbersOf gives them, scene units): the numbers
     // whose value differs from what the reader reads are written anew.
@@ -80,11 +80,16 @@ class TSceneEdit {
     TEditOutcome Finish() const;
 
   private:
-    struct Pending;
+    void Refuse(std::string message);
+    void SetGlobal(const TSchemaKey& key, const std::vector<std::optional<double>>& wanted);
+    void Append(std::string_view section, std::string line);
+    std::string FreeName(char letter) const;
+
     const SceneFacts& facts_;
     std::string_view text_;
     std::vector<TTextHunk> hunks_;
-    std::vector<std::string> added_;  // the new objects' lines, without their line ending
+    // Lines to add at the end of a section, by the section's name.
+    std::vector<std::pair<std::string, std::vector<std::string>>> appended_;
     std::vector<std::string> addedNames_;
     std::optional<std::string> refusal_;
 };

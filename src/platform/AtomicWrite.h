@@ -1,0 +1,21 @@
+// Replacing a file's bytes at once: readers see the old text or the new, never a part of one.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The file a write goes to: through a symbolic link to the file it names, so that the link
+// stays a link.
+std::string WriteTarget(const std::string& native);
+
+// Writes the bytes to a temporary file beside the target and renames it over the target, with
+// the original's mode (and, for root, its owner), or a new file's mode when original is null.
+// Returns 0, or the errno of the step that failed; the target is then as it was.
+int ReplaceFile(const std::string& target, std::string_view bytes, const struct stat* original);
+
+// Replaces the bytes of the file at path (a "\\" in it read as "/"), a file that need not exist
+// yet; nothing, or why it could not be written, in words.
+std::optional<std::string> ReplaceFileBytes(const std::string& path, std::string_view bytes);
