@@ -1,0 +1,193 @@
+// The geometry of editing on the plan: snapping, moves, reshapes, drawn objects, the object under
+// a point and the start's yaw, as numbers in and numbers out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "library/PlanEdits.h"
+#include "library/SceneLoad.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Numbers = TObjectNumbers;
+
+// An upright wall from (1, 2) to (4, 2) on the plan, 0 to 3 high, of material 7.
+const Numbers Upright{7, 1, 0, 2, 4, 0, 2, 4, 3, 2, 1, 3, 2};
+// A floor at y 1 over x 0..2, z 0..3.
+const Numbers Floor{7, 0, 1, 0, 2, 1, 0, 2, 1, 3, 0, 1, 3};
+// A box at (1, 0, 1), 2 wide, 3 deep, 4 high, its bottom left out.
+const Numbers Box{3, 1, 0, 1, 2, 3, 4, 1, 1, 1, 1, 0, 1};
+
+TEST(PlanEdits, SnappingToTheGrid) {
+    const struct {
+        double value, grid, snapped;
+    } cases[] = {
+        {0.26, 0.1, 0.3}, {-0.04, 0.1, 0}, {1.24, 0.25, 1.25}, {-3.7, 1, -4}, {0.123, 0, 0.123},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(Snapped(c.value, c.grid), c.snapped, 1e-12) << c.value << " on " << c.grid;
+    EXPECT_FALSE(std::signbit(Snapped(-0.04, 0.1))) << "no -0 for the file";
+}
+
+TEST(PlanEdits, MovesShiftCornersOnlyAndKeepSizesFlagsAndMaterial) {
+    EXPECT_EQ(Moved(TObjectType::Wall, Upright, {1, 0.5, -2}),
+              (Numbers{7, 2, 0.5, 0, 5, 0.5, 0, 5, 3.5, 0, 2, 3.5, 0}));
+    EXPECT_EQ(Moved(TObjectType::Box, Box, {-1, 1, 1}),
+              (Numbers{3, 0, 1, 2, 2, 3, 4, 1, 1, 1, 1, 0, 1}));
+}
+
+// A drag moves by whole grid steps, taking the grabbed object's corner nearest the press onto
+// the grid: an object off the grid lands on it.
+TEST(PlanEdits, DragOffsetPutsTheNearestCornerOnTheGrid) {
+    const std::vector<PlanSpot> outline{{1.03, 2}, {4.03, 2}};
+    const struct {
+        const char* what;
+        PlanSpot pressed, now;
+        double grid;
+        TVertex offset;
+    } cases[] = {
+        {"near the first end", {1.2, 2.1}, {2.5, 2.0}, 0.5, {1.47, 0, 0}},
+        {"near the second end", {3.9, 2}, {3.9, 3.34}, 0.1, {-0.03, 0, 1.3}},
+        {"a free drag", {3.9, 2}, {3.95, 3.34}, 0, {0.05, 0, 1.34}},
+    };
+    for (const auto& c : cases) {
+        const TVertex offset = DragOffset(outline, c.pressed, c.now, c.grid);
+        EXPECT_NEAR(offset.x, c.offset.x, 1e-9) << c.what;
+        EXPECT_EQ(offset.y, 0) << c.what;
+        EXPECT_NEAR(offset.z, c.offset.z, 1e-9) << c.what;
+    }
+}
+
+TEST(PlanEdits, HandlesAreAnUprightWallsEndsAndAFloorsCorners) {
+    const auto spots = [](const std::vector<PlanSpot>& handles) {
+        std::vector<std::pair<double, double>> pairs;
+        for (const PlanSpot h : handles) pairs.emplace_back(h.x, h.z);
+        return pairs;
+    };
+    using Pairs = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(spots(HandlesOf(TObjectType::Wall, Upright)), (Pairs{{1, 2}, {4, 2}}));
+    EXPECT_EQ(spots(HandlesOf(TObjectType::Wall, Floor)), (Pairs{{0, 0}, {2, 0}, {2, 3}, {0, 3}}));
+    EXPECT_TRUE(HandlesOf(TObjectType::Box, Box).empty());
+    const Numbers slanted{1, 0, 0, 0, 2, 0, 0, 2, 1, 2, 0, 1, 2};
+    EXPECT_TRUE(HandlesOf(TObjectType::Wall, slanted).empty());
+}
+
+TEST(PlanEdits, ReshapingMovesOnlyTheCornersOfTheHandle) {
+    const struct {
+        const char* what;
+        TObjectType type;
+        Numbers before;
+        PlanSpot handle, to;
+        Numbers after;
+    } cases[] = {
+        {"an upright wall's end: both its corners",
+         TObjectType::Wall,
+         Upright,
+         {4, 2},
+         {5, 6},
+         {7, 1, 0, 2, 5, 0, 6, 5, 3, 6, 1, 3, 2}},
+        {"an upright wall along z: only the dragged end",
+         TObjectType::Wall,
+         {1, 0, 0, 0, 0, 0, 5, 0, 2, 5, 0, 2, 0},
+         {0, 5},
+         {0, 7},
+         {1, 0, 0, 0, 0, 0, 7, 0, 2, 7, 0, 2, 0}},
+        {"a rectangular floor stays a rectangle",
+         TObjectType::Wall,
+         Floor,
+         {2, 3},
+         {3, 4},
+         {7, 0, 1, 0, 3, 1, 0, 3, 1, 4, 0, 1, 4}},
+        {"any other floor moves that corner alone",
+         TObjectType::Wall,
+         {1, 0, 0, 0, 4, 0, 1, 3, 0, 5, -1, 0, 2},
+         {3, 5},
+         {2, 6},
+         {1, 0, 0, 0, 4, 0, 1, 2, 0, 6, -1, 0, 2}},
+        {"a box is not reshaped", TObjectType::Box, Box, {1, 1}, {0, 0}, Box},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Reshaped(c.type, c.before, c.handle, c.to), c.after) << c.what;
+}
+
+TEST(PlanEdits, DrawnWallsFloorsAndBoxes) {
+    const struct {
+        const char* what;
+        TDrawKind kind;
+        PlanSpot from, to;
+        std::optional<TDrawnObject> drawn;
+    } cases[] = {
+        {"a wall runs from the press to the release",
+         TDrawKind::Wall,
+         {3, 1},
+         {-1, 1},
+         TDrawnObject{TObjectType::Wall, {2, 3, 0.5, 1, -1, 0.5, 1, -1, 3, 1, 3, 3, 1}}},
+        {"a floor is a rectangle whichever way it is drawn",
+         TDrawKind::Floor,
+         {3, 4},
+         {1, 2},
+         TDrawnObject{TObjectType::Wall, {2, 1, 0.5, 2, 3, 0.5, 2, 3, 0.5, 4, 1, 0.5, 4}}},
+        {"a box has all six faces",
+         TDrawKind::Box,
+         {3, 4},
+         {1, 2},
+         TDrawnObject{TObjectType::Box, {2, 1, 0.5, 2, 2, 2, 2.5, 1, 1, 1, 1, 1, 1}}},
+        {"a wall of no length", TDrawKind::Wall, {1, 1}, {1, 1}, std::nullopt},
+        {"a floor of no depth", TDrawKind::Floor, {1, 1}, {4, 1}, std::nullopt},
+        {"a box of no width", TDrawKind::Box, {1, 1}, {1, 4}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto drawn = Drawn(c.kind, 2, c.from, c.to, 0.5, 2.5);
+        ASSERT_EQ(drawn.has_value(), c.drawn.has_value()) << c.what;
+        if (!drawn) continue;
+        EXPECT_EQ(drawn->type, c.drawn->type) << c.what;
+        EXPECT_EQ(drawn->numbers, c.drawn->numbers) << c.what;
+    }
+}
+
+TEST(PlanEdits, OutlinesSeenFromAbove) {
+    const auto xs = [](const std::vector<PlanSpot>& outline) {
+        std::vector<double> values;
+        for (const PlanSpot p : outline) values.insert(values.end(), {p.x, p.z});
+        return values;
+    };
+    EXPECT_EQ(xs(OutlineOf(TObjectType::Box, Box)), (std::vector<double>{1, 1, 3, 1, 3, 4, 1, 4}));
+    EXPECT_EQ(xs(OutlineOf(TObjectType::Wall, Upright)),
+              (std::vector<double>{1, 2, 4, 2, 4, 2, 1, 2}));
+    EXPECT_TRUE(OutlineOf(TObjectType::Wall, {1, 2, 3}).empty()) << "numbers cut short";
+}
+
+// A click near any face of a box is the box; near a wall the wall; elsewhere the floor under it.
+TEST(PlanEdits, ObjectUnderThePointIsTheBoxOfAFace) {
+    ScopedTempDir dir;
+    const SceneLoad load = LoadSceneWithoutGL(dir.Write("s.tvk",
+                                                        "[Objekty]\n"
+                                                        "oGround=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5\n"
+                                                        "kCrate=1 1 0 1 2 2 1 1 1 1 1 1 1\n"
+                                                        "oWall=1 -4 0 -3 0 0 -3 0 2 -3 -4 2 -3\n"),
+                                              ReaderMessages::Keep);
+    const auto under = [&](double x, double z) {
+        const auto object = ObjectUnder(load.scene, load.sources, x, z, 0.1, 0.9);
+        return object ? load.sources.objects[*object].key : std::string("none");
+    };
+    EXPECT_EQ(under(2, 1.05), "kCrate") << "its front face";
+    EXPECT_EQ(under(2.98, 2), "kCrate") << "its right face";
+    EXPECT_EQ(under(-2, -3), "oWall");
+    EXPECT_EQ(under(-2, 2), "oGround");
+    EXPECT_EQ(under(8, 8), "none");
+}
+
+TEST(PlanEdits, YawTowardAPointOfThePlan) {
+    const struct {
+        PlanSpot to;
+        double step, yaw;
+    } cases[] = {
+        {{0, -1}, 0, 0},   {{1, 0}, 0, 90},    {{0, 1}, 0, 180},
+        {{-1, 0}, 0, -90}, {{1, -1.1}, 5, 40}, {{-0.01, 1}, 5, 180},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(YawToward({0, 0}, c.to, c.step), c.yaw, 1e-9) << c.to.x << ", " << c.to.z;
+}
+
+}  // namespace

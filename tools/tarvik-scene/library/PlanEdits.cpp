@@ -1,0 +1,170 @@
+// The geometry of editing a scene on its plan.
+#include "library/PlanEdits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr std::size_t WallCorners = 4;
+constexpr std::size_t BoxCorner = 1, BoxSizeX = 4, BoxSizeZ = 5;
+constexpr std::size_t BoxFlags = 7, FaceFlags = 6;
+constexpr std::size_t NumbersOfAnObject = 13;
+
+// Corners the reader scaled alike are equal; a corner typed twice with a rounding apart is too.
+bool Same(double a, double b) {
+    return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+}
+bool Same(PlanSpot a, PlanSpot b) {
+    return Same(a.x, b.x) && Same(a.z, b.z);
+}
+
+// The number index of a wall's corner's x; y and z follow it.
+std::size_t CornerAt(std::size_t corner) {
+    return 1 + 3 * corner;
+}
+
+PlanSpot WallCorner(const TObjectNumbers& numbers, std::size_t corner) {
+    return {numbers[CornerAt(corner)], numbers[CornerAt(corner) + 2]};
+}
+
+bool Horizontal(const TObjectNumbers& numbers) {
+    for (std::size_t corner = 1; corner < WallCorners; ++corner)
+        if (!Same(numbers[CornerAt(corner) + 1], numbers[CornerAt(0) + 1])) return false;
+    return true;
+}
+
+// The distinct points the corners stand at seen from above, in the corners' order.
+std::vector<PlanSpot> DistinctCorners(const TObjectNumbers& numbers) {
+    std::vector<PlanSpot> points;
+    for (std::size_t corner = 0; corner < WallCorners; ++corner) {
+        const PlanSpot at = WallCorner(numbers, corner);
+        if (std::none_of(points.begin(), points.end(), [&](PlanSpot p) { return Same(p, at); }))
+            points.push_back(at);
+    }
+    return points;
+}
+
+bool Complete(const TObjectNumbers& numbers) {
+    return numbers.size() >= NumbersOfAnObject;
+}
+
+}  // namespace
+
+double Snapped(double value, double grid) {
+    if (!(grid > 0)) return value;
+    const double snapped = std::round(value / grid) * grid;
+    return snapped == 0 ? 0 : snapped;  // never -0, which the file would show
+}
+
+PlanSpot Snapped(PlanSpot spot, double grid) {
+    return {Snapped(spot.x, grid), Snapped(spot.z, grid)};
+}
+
+TObjectNumbers Moved(TObjectType type, TObjectNumbers numbers, const TVertex& by) {
+    if (!Complete(numbers)) return numbers;
+    const std::size_t corners = type == TObjectType::Box ? 1 : WallCorners;
+    for (std::size_t corner = 0; corner < corners; ++corner) {
+        numbers[CornerAt(corner)] += by.x;
+        numbers[CornerAt(corner) + 1] += by.y;
+        numbers[CornerAt(corner) + 2] += by.z;
+    }
+    return numbers;
+}
+
+std::vector<PlanSpot> OutlineOf(TObjectType type, const TObjectNumbers& numbers) {
+    if (!Complete(numbers)) return {};
+    if (type == TObjectType::Box) {
+        const double x0 = numbers[BoxCorner], z0 = numbers[BoxCorner + 2];
+        const double x1 = x0 + numbers[BoxSizeX], z1 = z0 + numbers[BoxSizeZ];
+        return {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
+    }
+    std::vector<PlanSpot> outline;
+    for (std::size_t corner = 0; corner < WallCorners; ++corner)
+        outline.push_back(WallCorner(numbers, corner));
+    return outline;
+}
+
+TVertex DragOffset(const std::vector<PlanSpot>& grabbed, PlanSpot pressed, PlanSpot now,
+                   double grid) {
+    if (grabbed.empty()) return {now.x - pressed.x, 0, now.z - pressed.z};
+    const auto distance = [&](PlanSpot p) { return std::hypot(p.x - pressed.x, p.z - pressed.z); };
+    const PlanSpot anchor =
+        *std::min_element(grabbed.begin(), grabbed.end(),
+                          [&](PlanSpot a, PlanSpot b) { return distance(a) < distance(b); });
+    const PlanSpot lands =
+        Snapped(PlanSpot{anchor.x + now.x - pressed.x, anchor.z + now.z - pressed.z}, grid);
+    return {lands.x - anchor.x, 0, lands.z - anchor.z};
+}
+
+std::vector<PlanSpot> HandlesOf(TObjectType type, const TObjectNumbers& numbers) {
+    if (type != TObjectType::Wall || !Complete(numbers)) return {};
+    if (Horizontal(numbers)) return OutlineOf(type, numbers);
+    std::vector<PlanSpot> ends = DistinctCorners(numbers);
+    return ends.size() == 2 ? ends : std::vector<PlanSpot>{};
+}
+
+TObjectNumbers Reshaped(TObjectType type, TObjectNumbers numbers, PlanSpot handle, PlanSpot to) {
+    if (type != TObjectType::Wall || !Complete(numbers)) return numbers;
+    const bool horizontal = Horizontal(numbers);
+    if (!horizontal && DistinctCorners(numbers).size() != 2) return numbers;
+    for (std::size_t corner = 0; corner < WallCorners; ++corner) {
+        double& x = numbers[CornerAt(corner)];
+        double& z = numbers[CornerAt(corner) + 2];
+        if (!horizontal) {
+            if (Same(PlanSpot{x, z}, handle)) {
+                x = to.x;
+                z = to.z;
+            }
+            continue;
+        }
+        const bool sharesX = Same(x, handle.x), sharesZ = Same(z, handle.z);
+        if (sharesX) x = to.x;
+        if (sharesZ) z = to.z;
+    }
+    return numbers;
+}
+
+std::optional<TDrawnObject> Drawn(TDrawKind kind, double material, PlanSpot from, PlanSpot to,
+                                  double bottom, double height) {
+    const double x0 = std::min(from.x, to.x), x1 = std::max(from.x, to.x);
+    const double z0 = std::min(from.z, to.z), z1 = std::max(from.z, to.z);
+    const bool wide = !Same(x0, x1), deep = !Same(z0, z1);
+    switch (kind) {
+        case TDrawKind::Wall: {
+            if ((!wide && !deep) || Same(height, 0)) return std::nullopt;
+            const double top = bottom + height;
+            return TDrawnObject{TObjectType::Wall,
+                                {material, from.x, bottom, from.z, to.x, bottom, to.z, to.x, top,
+                                 to.z, from.x, top, from.z}};
+        }
+        case TDrawKind::Floor:
+            if (!wide || !deep) return std::nullopt;
+            return TDrawnObject{
+                TObjectType::Wall,
+                {material, x0, bottom, z0, x1, bottom, z0, x1, bottom, z1, x0, bottom, z1}};
+        case TDrawKind::Box: {
+            if (!wide || !deep || !(height > 0)) return std::nullopt;
+            TObjectNumbers numbers{material, x0, bottom, z0, x1 - x0, z1 - z0, height};
+            numbers.resize(BoxFlags + FaceFlags, 1);
+            return TDrawnObject{TObjectType::Box, numbers};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> ObjectUnder(const TScene& scene, const TSceneSources& sources, double x,
+                                       double z, double reach, double eyeY) {
+    const std::optional<std::size_t> wall = WallUnder(scene, x, z, reach, eyeY);
+    if (!wall || *wall >= sources.walls.size()) return std::nullopt;
+    return sources.walls[*wall].object;
+}
+
+double YawToward(PlanSpot from, PlanSpot to, double step) {
+    // The inverse of YawDirection: the plan's z grows down the page.
+    double yaw = std::atan2(to.x - from.x, -(to.z - from.z)) * 180 / std::numbers::pi;
+    if (step > 0) yaw = std::round(yaw / step) * step;
+    if (yaw <= -180) yaw += 360;
+    return yaw == 0 ? 0 : yaw;
+}
