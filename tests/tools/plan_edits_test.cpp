@@ -28,6 +28,7 @@ TEST(PlanEdits, SnappingToTheGrid) {
     for (const auto& c : cases)
         EXPECT_NEAR(Snapped(c.value, c.grid), c.snapped, 1e-12) << c.value << " on " << c.grid;
     EXPECT_FALSE(std::signbit(Snapped(-0.04, 0.1))) << "no -0 for the file";
+    EXPECT_EQ(Snapped(2.26, 0.1), 2.3) << "as the file would write it, not 2.3000000000000003";
 }
 
 TEST(PlanEdits, MovesShiftCornersOnlyAndKeepSizesFlagsAndMaterial) {
@@ -35,6 +36,11 @@ TEST(PlanEdits, MovesShiftCornersOnlyAndKeepSizesFlagsAndMaterial) {
               (Numbers{7, 2, 0.5, 0, 5, 0.5, 0, 5, 3.5, 0, 2, 3.5, 0}));
     EXPECT_EQ(Moved(TObjectType::Box, Box, {-1, 1, 1}),
               (Numbers{3, 0, 1, 2, 2, 3, 4, 1, 1, 1, 1, 0, 1}));
+    // A step of the grid lands on the decimal, and what does not move keeps its digits.
+    const Numbers fine{1, -4.7, 0.123456789012, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Numbers moved = Moved(TObjectType::Box, fine, {0.1, 0, 0});
+    EXPECT_EQ(moved[1], -4.6);
+    EXPECT_EQ(moved[2], 0.123456789012);
 }
 
 // A drag moves by whole grid steps, taking the grabbed object's corner nearest the press onto

@@ -37,6 +37,10 @@ constexpr Command Commands[] = {
      "view FILE [--watch] [--plan] [--size WxH] [--feet X Y Z] [--angles PITCH YAW]\n"
      "                    [--keyspeed N] [--mouse SENSX SENSY INVX INVY]",
      RunView},
+    {"edit",
+     "edit FILE [--size WxH] [--feet X Y Z] [--angles PITCH YAW] [--keyspeed N]\n"
+     "                    [--mouse SENSX SENSY INVX INVY]",
+     RunEdit},
     {"thumbnail", "thumbnail IN OUT.png SIZE",
      [](char*, std::span<char* const> args) { return RunThumbnail(args); }},
     {"export", "export FILE OUT.glb|OUT.gltf",
@@ -71,12 +75,12 @@ std::string Usage() {
 }
 
 // The commands that walk a scene frame after frame in a window: bench, to time the frames the
-// program draws, and view, which is the program's own walk. They get the program's allocator
-// setting (platform/LargeBlocks.h) for the frames it speeds up on the software renderer (a
-// frame of the largest scene about a third faster). The other commands draw at most one frame
-// or none, where the setting would only keep up to 256 MB of freed memory in the process.
+// program draws, and view and edit, which are the program's own walk. They get the program's
+// allocator setting (platform/LargeBlocks.h) for the frames it speeds up on the software renderer
+// (a frame of the largest scene about a third faster). The other commands draw at most one frame or
+// none, where the setting would only keep up to 256 MB of freed memory in the process.
 bool WalksFrames(std::string_view command) {
-    return command == "bench" || command == "view";
+    return command == "bench" || command == "view" || command == "edit";
 }
 
 const Command* FindCommand(std::string_view name) {

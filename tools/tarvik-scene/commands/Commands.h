@@ -22,6 +22,9 @@ int RunThumbnail(std::span<char* const> args);
 int RunExport(std::span<char* const> args);
 // view opens the scene window and returns when it closes.
 int RunView(char* argv0, std::span<char* const> args);
+// edit opens the scene window and the plan that edits the file, first offering to make a
+// file that does not exist.
+int RunEdit(char* argv0, std::span<char* const> args);
 
 // The exit status and message for a scene file that does not exist; 0 when it does. Every
 // command asks this first, so that a missing file is told the same way and before a display

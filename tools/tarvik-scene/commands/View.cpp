@@ -3,24 +3,17 @@
 #include <QApplication>
 
 #include "commands/Commands.h"
-#include "commands/Options.h"
+#include "commands/LiveViewCommand.h"
 #include "window/UserSettings.h"
 #include "windows/LiveView.h"
 
-namespace {
-
-// What the program would open the scene with: Setup.ini over the initial values.
 TFixedSceneSettings SettingsOfTheProgram() {
     return TFixedSceneSettings(ReadSettingsFile(SettingsFileName()));
 }
 
-// The settings are the given ones with the command line's options in their place.
-TLiveViewRequest ParseRequest(std::span<char* const> args, const TFixedSceneSettings& settings) {
-    Arguments arguments(args);
+TLiveViewRequest TakeLiveViewRequest(Arguments& arguments, const TFixedSceneSettings& settings) {
     TLiveViewRequest request;
     request.settings = settings;
-    request.watch = arguments.TakeFlag("--watch");
-    request.plan = arguments.TakeFlag("--plan");
     if (const auto size = arguments.TakeOption("--size", 1)) {
         const WindowSize given = ParseSize((*size)[0]);
         request.settings.windowWidth = given.width;
@@ -30,6 +23,19 @@ TLiveViewRequest ParseRequest(std::span<char* const> args, const TFixedSceneSett
     request.placeWalker = [viewPoint](TWalker& walker) { viewPoint.Apply(walker); };
     TakeWalkerSettings(arguments, request.settings);
     request.scenePath = arguments.TakeOperand("FILE");
+    return request;
+}
+
+namespace {
+
+// The settings are the given ones with the command line's options in their place.
+TLiveViewRequest ParseRequest(std::span<char* const> args, const TFixedSceneSettings& settings) {
+    Arguments arguments(args);
+    const bool watch = arguments.TakeFlag("--watch");
+    const bool plan = arguments.TakeFlag("--plan");
+    TLiveViewRequest request = TakeLiveViewRequest(arguments, settings);
+    request.watch = watch;
+    request.plan = plan;
     arguments.ExpectEnd();
     return request;
 }

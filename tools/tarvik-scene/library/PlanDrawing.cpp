@@ -19,8 +19,6 @@
 namespace {
 
 constexpr double MinGridPixels = 48;  // grid lines at least this far apart
-constexpr double StartDotRadius = 5;
-constexpr double StartArrowPixels = 28;
 constexpr double WalkerDotRadius = 5;
 constexpr double WedgePixels = 90;  // the length of the walker's wedge
 // How much lighter the highest floor is than the lowest: its colour mixed this far to white.

@@ -25,6 +25,9 @@
 inline constexpr int PlanFontPixels = 12;
 inline constexpr double WallPenPixels = 3;
 inline constexpr double FindingRadius = 9;
+// The start's mark: a dot, and an arrow this long from it along the start's yaw.
+inline constexpr double StartDotRadius = 5;
+inline constexpr double StartArrowPixels = 28;
 inline constexpr int HalfTone = 128;       // alpha of transparent materials
 inline constexpr int OutlineDarker = 160;  // a floor's outline against its fill (QColor::darker)
 inline const QColor PageColour(255, 255, 255);  // under the plan, in a picture and a window

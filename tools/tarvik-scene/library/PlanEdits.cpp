@@ -46,6 +46,14 @@ std::vector<PlanSpot> DistinctCorners(const TObjectNumbers& numbers) {
     return points;
 }
 
+// A sum or product of decimals without the binary rounding that the file would show
+// (2.3000000000000003 for 23 steps of 0.1): to nine decimals, where a double holds them.
+double Tidy(double value) {
+    if (!(std::abs(value) < 1e6)) return value;
+    const double tidy = std::round(value * 1e9) / 1e9;
+    return tidy == 0 ? 0 : tidy;  // never -0
+}
+
 bool Complete(const TObjectNumbers& numbers) {
     return numbers.size() >= NumbersOfAnObject;
 }
@@ -54,8 +62,7 @@ bool Complete(const TObjectNumbers& numbers) {
 
 double Snapped(double value, double grid) {
     if (!(grid > 0)) return value;
-    const double snapped = std::round(value / grid) * grid;
-    return snapped == 0 ? 0 : snapped;  // never -0, which the file would show
+    return Tidy(std::round(value / grid) * grid);
 }
 
 PlanSpot Snapped(PlanSpot spot, double grid) {
@@ -65,10 +72,14 @@ PlanSpot Snapped(PlanSpot spot, double grid) {
 TObjectNumbers Moved(TObjectType type, TObjectNumbers numbers, const TVertex& by) {
     if (!Complete(numbers)) return numbers;
     const std::size_t corners = type == TObjectType::Box ? 1 : WallCorners;
+    // A number not moved stays as the file has it, however many decimals it has.
+    const auto shift = [](double& number, double by) {
+        if (by != 0) number = Tidy(number + by);
+    };
     for (std::size_t corner = 0; corner < corners; ++corner) {
-        numbers[CornerAt(corner)] += by.x;
-        numbers[CornerAt(corner) + 1] += by.y;
-        numbers[CornerAt(corner) + 2] += by.z;
+        shift(numbers[CornerAt(corner)], by.x);
+        shift(numbers[CornerAt(corner) + 1], by.y);
+        shift(numbers[CornerAt(corner) + 2], by.z);
     }
     return numbers;
 }
@@ -134,7 +145,7 @@ std::optional<TDrawnObject> Drawn(TDrawKind kind, double material, PlanSpot from
     switch (kind) {
         case TDrawKind::Wall: {
             if ((!wide && !deep) || Same(height, 0)) return std::nullopt;
-            const double top = bottom + height;
+            const double top = Tidy(bottom + height);
             return TDrawnObject{TObjectType::Wall,
                                 {material, from.x, bottom, from.z, to.x, bottom, to.z, to.x, top,
                                  to.z, from.x, top, from.z}};

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "window/GLBackend.h"
 #include "windows/LiveReload.h"
+#include "windows/PlanEditor.h"
 #include "windows/PlanWindow.h"
 
 namespace {
@@ -66,14 +67,20 @@ int ShowLiveView(const TLiveViewRequest& request) {
             std::cout, std::cerr);
 
     std::optional<TPlanWindow> plan;
+    std::optional<TPlanEditor> editor;
     if (request.plan) {
         plan.emplace(request.scenePath, std::cout);
+        if (request.edit) editor.emplace(*plan, request.scenePath, std::cerr);
         ShowPlanBeside(*plan, window, onScreen.Facts());
+        if (editor) editor->ShowScene(onScreen.Facts());
         if (live)
-            live->onChecked = [&plan](const SceneFacts& load,
-                                      const std::vector<TFinding>& findings) {
+            live->onChecked = [&plan, &editor](const SceneFacts& load,
+                                               const std::vector<TFinding>& findings) {
                 plan->ShowScene(load, findings);
+                if (editor) editor->ShowScene(load);
             };
+        // An edit's write is loaded at once; the watch then knows the file as written.
+        if (editor && live) editor->onReload = [&live] { live->Reload(); };
     }
 
     window.ShowModal();

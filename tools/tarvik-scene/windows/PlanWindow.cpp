@@ -11,17 +11,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <tuple>
 
+#include "library/PlanEdits.h"
 #include "library/PlanGeometry.h"
 #include "scene/SceneSchema.h"
 
 namespace {
 
 constexpr double ZoomPerWheelStep = 1.25;
-constexpr double PointingReachPixels = 6;  // how near the pointer must be to a wall's line
-constexpr double ClickSlopPixels = 4;      // a press and release this close are a click
 
 QPointF Position(const QMouseEvent* event) {
     return event->position();
@@ -69,6 +67,8 @@ class TPlanWindow::Canvas : public QWidget {
     explicit Canvas(TPlanWindow& plan) : plan_(plan) {
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // The keys go to the plan, not to a field of an editing tool's bar.
+        setFocusPolicy(Qt::StrongFocus);
     }
 
   protected:
@@ -84,11 +84,16 @@ class TPlanWindow::Canvas : public QWidget {
     void mousePressEvent(QMouseEvent* event) override {
         pressedAt_ = Position(event);
         lastAt_ = Position(event);
+        const TPlanTool& tool = plan_.tool;
+        toolDrags_ = event->button() == Qt::LeftButton && tool.press &&
+                     tool.press(Position(event), event->modifiers());
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         const QPointF at = Position(event);
         if (event->buttons() & (Qt::MiddleButton | Qt::RightButton))
             plan_.Pan(at - lastAt_);
+        else if ((event->buttons() & Qt::LeftButton) && toolDrags_ && plan_.tool.drag)
+            plan_.tool.drag(at, event->modifiers());
         else if ((event->buttons() & Qt::LeftButton) && plan_.doubleClickAt_)
             plan_.DragFromDoubleClick(at);
         lastAt_ = at;
@@ -96,6 +101,10 @@ class TPlanWindow::Canvas : public QWidget {
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const QPointF at = Position(event);
+        if (event->button() == Qt::LeftButton && toolDrags_) {
+            toolDrags_ = false;
+            if (plan_.tool.release) plan_.tool.release(at, event->modifiers());
+        }
         const bool still = (at - pressedAt_).manhattanLength() <= ClickSlopPixels;
         if (event->button() == Qt::LeftButton && still && !plan_.doubleClickAt_) plan_.Click(at);
         plan_.doubleClickAt_.reset();
@@ -110,6 +119,7 @@ class TPlanWindow::Canvas : public QWidget {
   private:
     TPlanWindow& plan_;
     QPointF pressedAt_, lastAt_;
+    bool toolDrags_ = false;  // the tool took the left button's press
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -183,6 +193,19 @@ void TPlanWindow::Changed() {
     canvas_->update();
 }
 
+void TPlanWindow::Repaint() {
+    canvas_->update();
+}
+
+PlanSpot TPlanWindow::SceneAt(QPointF at) const {
+    return view_.ToScene(Layout(), at.x(), at.y());
+}
+
+QPointF TPlanWindow::CanvasAt(double x, double z) const {
+    const PlanPoint at = Layout().frame.ToPage(x, z);
+    return {at.x, at.y};
+}
+
 // The walker's eye, above which floors are faded; none before he is known.
 double TPlanWindow::FadeLevel() const {
     if (!walker_) return std::numeric_limits<double>::infinity();
@@ -219,6 +242,7 @@ void TPlanWindow::Draw(QPainter& painter) {
         cachedFloorsBelow_ = floorsBelow;
     }
     painter.drawPixmap(0, 0, cache_);
+    if (tool.drawOver) tool.drawOver(painter);
     if (!walker_) return;
     const TVertex feet = FeetOf(*walker_);
     const PlanPoint at = Layout().frame.ToPage(feet.x, feet.z);
@@ -277,8 +301,8 @@ void TPlanWindow::DoubleClick(QPointF at) {
 void TPlanWindow::DragFromDoubleClick(QPointF at) {
     const QPointF by = at - *doubleClickAt_;
     if (by.manhattanLength() <= ClickSlopPixels || !onTurnWalker) return;
-    // The inverse of YawDirection: yaw 0 looks up the page, positive turns to the right.
-    onTurnWalker(std::atan2(by.x(), -by.y()) * 180 / std::numbers::pi);
+    // The page's y grows with the scene's z.
+    onTurnWalker(YawToward({0, 0}, {by.x(), by.y()}));
 }
 
 void TPlanWindow::Wheel(QPointF at, double steps) {
@@ -296,6 +320,7 @@ void TPlanWindow::Pan(QPointF by) {
 }
 
 void TPlanWindow::keyPressEvent(QKeyEvent* event) {
+    if (tool.key && tool.key(*event)) return;
     if (event->key() == Qt::Key_Home) {
         Fit();
         Changed();

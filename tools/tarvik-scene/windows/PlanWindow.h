@@ -5,7 +5,8 @@
 // click, double-click and the drag after it) and the findings' marks. Draws with PlanDrawing,
 // asks PlanGeometry which wall lies under the pointer. Does not load the scene or move the
 // walker itself: the view command hands it each load and each walker, and does what it asks
-// (onSendWalker, onTurnWalker, onEnd).
+// (onSendWalker, onTurnWalker, onEnd). An editing tool (PlanEditor.h) attaches through tool:
+// it sees the left button's drags and the keys first, and draws over the plan.
 //
 // Units: scene units on the plan, window pixels (logical, y down), degrees for angles.
 #pragma once
@@ -25,6 +26,9 @@
 #include "library/SceneLoad.h"
 #include "scene/Walker.h"
 
+inline constexpr double PointingReachPixels = 6;  // how near the pointer must be to a wall's line
+inline constexpr double ClickSlopPixels = 4;      // a press and release this close are a click
+
 // The part of the scene the window shows: the scene point at the window's centre and the scale.
 struct PlanView {
     double centreX = 0, centreZ = 0;
@@ -41,6 +45,20 @@ PlanView FitView(const PlanBounds& bounds, int width, int height);
 // The view zoomed by factor about a window point: the scene point under it stays there.
 PlanView ZoomedAbout(const PlanView& view, int width, int height, double pageX, double pageY,
                      double factor);
+
+// What an editing tool gets of the plan window: the left button's presses, with the moves and
+// the release after a press it takes, the keys before the window's own, and a layer drawn over
+// the plan and under the walker. Points are canvas pixels; any hook may be empty.
+struct TPlanTool {
+    // True when the tool takes the press, and with it the moves and the release after it. A
+    // press and release close together are still a click, which prints the wall's line.
+    std::function<bool(QPointF at, Qt::KeyboardModifiers modifiers)> press;
+    std::function<void(QPointF at, Qt::KeyboardModifiers modifiers)> drag;
+    std::function<void(QPointF at, Qt::KeyboardModifiers modifiers)> release;
+    // True when the tool took the key.
+    std::function<bool(const QKeyEvent& event)> key;
+    std::function<void(QPainter& painter)> drawOver;
+};
 
 class TPlanWindow : public QMainWindow {
   public:
@@ -61,6 +79,18 @@ class TPlanWindow : public QMainWindow {
     std::function<void(double yaw)> onTurnWalker;
     // Esc, or the window closed.
     std::function<void()> onEnd;
+    TPlanTool tool;
+
+    // The scene point under a canvas point, and back; how many canvas pixels a scene unit is.
+    PlanSpot SceneAt(QPointF at) const;
+    QPointF CanvasAt(double x, double z) const;
+    double PixelsPerUnit() const { return view_.pixelsPerUnit; }
+    // The walker's eye, above which floors are faded; none before he is known.
+    double FadeLevel() const;
+    // The walker as the scene window's last frame showed him.
+    const std::optional<TWalker>& WalkerShown() const { return walker_; }
+    // The tool's layer changed: the canvas is painted again, the plan under it as it is.
+    void Repaint();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,8 +107,7 @@ class TPlanWindow : public QMainWindow {
     std::optional<Hit> HitAt(QPointF at) const;
     PlanLayout Layout() const;
     void Fit();
-    void Changed();  // the view or the scene changed: redraw the cached plan
-    double FadeLevel() const;
+    void Changed();                      // the view or the scene changed: redraw the cached plan
     std::size_t FloorsBelowEye() const;  // the floors not faded, counted
     QRect WalkerReachOnPage() const;     // the canvas pixels his dot and wedge cover
     void DrawCache(QPainter& painter);
