@@ -7,7 +7,7 @@ _tarvik_scene() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="check dump render walk bench map view thumbnail export"
+    local commands="check dump render walk bench map view edit thumbnail export"
     if ((cword == 1)); then
         mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
         return
@@ -22,6 +22,7 @@ _tarvik_scene() {
         bench) options="--size --frames" ;;
         map) options="--size --findings" ;;
         view) options="--watch --plan --size --feet --angles --keyspeed --mouse" ;;
+        edit) options="--size --feet --angles --keyspeed --mouse" ;;
         thumbnail | export) options="" ;;
         *) return ;;
     esac

@@ -44,8 +44,8 @@ TEST(Completion, OffersCommandsOptionsScenesAndPictures) {
     using Words = std::vector<std::string>;
     const std::pair<std::string, Words> cases[] = {
         {"tarvik-scene ",
-         {"--help", "--version", "bench", "check", "dump", "export", "map", "render", "thumbnail",
-          "view", "walk"}},
+         {"--help", "--version", "bench", "check", "dump", "edit", "export", "map", "render",
+          "thumbnail", "view", "walk"}},
         {"tarvik-scene th", {"thumbnail"}},
         {"tarvik-scene render ", {"a.tvk", "folder"}},
         {"tarvik-scene check a.tvk ", {"a.tvk", "folder"}},
@@ -55,6 +55,7 @@ TEST(Completion, OffersCommandsOptionsScenesAndPictures) {
         {"tarvik-scene thumbnail a.tvk b.png ", {}},
         {"tarvik-scene render a.tvk --", {"--angles", "--feet", "--size"}},
         {"tarvik-scene view --w", {"--watch"}},
+        {"tarvik-scene edit ", {"a.tvk", "folder"}},
         {"tarvik-scene render --feet 1 ", {}},  // the feet's second number
         {"tarvik-scene render --feet 1 2 3 ", {"a.tvk", "folder"}},
         {"tarvik-scene view --size 10x10 a.tvk ", {}},
