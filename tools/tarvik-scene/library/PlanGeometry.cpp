@@ -37,13 +37,13 @@ std::optional<std::size_t> HighestFloor(const TScene& scene, double x, double z,
     return best;
 }
 
+}  // namespace
+
 std::optional<std::size_t> FloorUnder(const TScene& scene, double x, double z, double eyeY) {
     if (auto below = HighestFloor(scene, x, z, [eyeY](double y) { return y <= eyeY; }))
         return below;
     return HighestFloor(scene, x, z, [](double) { return true; });
 }
-
-}  // namespace
 
 std::pair<PlanSpot, PlanSpot> EdgeOnPlan(const TZed& wall) {
     const auto corners = Corners(wall);

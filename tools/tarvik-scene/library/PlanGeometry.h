@@ -30,9 +30,13 @@ double DistanceOnPlan(const TZed& wall, double x, double z);
 // Whether the point lies within the wall's outline seen from above.
 bool OutlineContains(const TZed& wall, double x, double z);
 
+// The floor (PlaneY) the walker's rule (FloorCovers) finds under the point: the highest no
+// higher than eyeY, else the highest there; none when no floor covers the point.
+std::optional<std::size_t> FloorUnder(const TScene& scene, double x, double z, double eyeY);
+
 // The wall the plan shows under the point: the nearest wall other than a floor within reach;
 // else the highest floor (PlaneY) that covers the point (FloorCovers, the walker's rule) and
-// lies no higher than eyeY, else the highest there. None when neither is there.
+// lies no higher than eyeY, else the highest there (FloorUnder). None when neither is there.
 std::optional<std::size_t> WallUnder(const TScene& scene, double x, double z, double reach,
                                      double eyeY);
 

@@ -110,6 +110,7 @@ QDoubleSpinBox* NumberField(double lowest, double highest, double value, const c
 TPlanEditor::TPlanEditor(TPlanWindow& plan, std::string scenePath, std::ostream& err)
     : plan_(plan), scenePath_(std::move(scenePath)), err_(err) {
     MakeToolBars();
+    plan_.fitEachLoad = false;
     plan_.tool = {
         [this](QPointF at, Qt::KeyboardModifiers modifiers) { return Press(at, modifiers); },
         [this](QPointF at, Qt::KeyboardModifiers modifiers) { DragTo(at, modifiers); },
@@ -275,20 +276,23 @@ bool TPlanEditor::PressInSelectMode(PlanSpot spot, QPointF at, Qt::KeyboardModif
     }
     const std::string& key = facts_->sources.objects[*object].key;
     const auto found = std::find(selection_.begin(), selection_.end(), key);
-    if (adding && found != selection_.end()) {
+    const bool wasSelected = found != selection_.end();
+    if (adding && wasSelected) {
         selection_.erase(found);
         ShowSelection();
         return false;
     }
     if (adding)
         selection_.push_back(key);
-    else if (found == selection_.end())
+    else if (!wasSelected)
         selection_ = {key};
     else
         drag_->selectAlone = selection_.size() > 1;
+    ShowSelection();
+    // A floor lies under most drags: it moves only once it was selected before the press.
+    if (!wasSelected && IsFloor(*object)) return false;
     drag_->kind = DragKind::Move;
     drag_->object = *object;
-    ShowSelection();
     return true;
 }
 
@@ -485,23 +489,26 @@ TObjectType TPlanEditor::TypeOf(std::size_t object) const {
     return facts_->sources.objects[object].type;
 }
 
+bool TPlanEditor::IsFloor(std::size_t object) const {
+    const TObjectSource& source = facts_->sources.objects[object];
+    return source.type == TObjectType::Wall && source.wallCount == 1 &&
+           facts_->scene.Walls[source.firstWall].Plane == PlaneY;
+}
+
 double TPlanEditor::Grid(Qt::KeyboardModifiers modifiers) const {
     return modifiers & Qt::ControlModifier ? 0 : grid_->value();
 }
 
 // Where something drawn at the point stands: the author's floor height once typed, else the
-// floor the walker would land on there.
+// floor under the point on the walker's storey, else the field's height as it stands.
 double TPlanEditor::Bottom(PlanSpot at) const {
-    if (bottomSet_) return bottom_->value();
     const TScene& scene = facts_->scene;
-    TWalker walker;
-    if (plan_.WalkerShown()) {
-        walker = *plan_.WalkerShown();
-    } else {
-        PlaceFeet(walker, scene.StartPos);
-        walker.EyeHeight = scene.StandHeight;
-    }
-    return LandingHeight(scene, walker, at.x, at.z);
+    if (bottomSet_) return bottom_->value();
+    double eye = scene.StartPos.y + scene.StandHeight;
+    if (const std::optional<TWalker>& walker = plan_.WalkerShown())
+        eye = FeetOf(*walker).y + walker->EyeHeight;
+    const std::optional<std::size_t> floor = FloorUnder(scene, at.x, at.z, eye);
+    return floor ? scene.Walls[*floor].P1.y : bottom_->value();
 }
 
 void TPlanEditor::ShowSelection() {

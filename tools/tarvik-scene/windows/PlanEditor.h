@@ -98,6 +98,7 @@ class TPlanEditor {
     std::vector<std::size_t> Selected() const;
     TObjectNumbers NumbersOf(std::size_t object) const;
     TObjectType TypeOf(std::size_t object) const;
+    bool IsFloor(std::size_t object) const;
     double Grid(Qt::KeyboardModifiers modifiers) const;
     double Bottom(PlanSpot at) const;
     void ShowSelection();

@@ -97,7 +97,7 @@ class TPlanWindow::Canvas : public QWidget {
         else if ((event->buttons() & Qt::LeftButton) && plan_.doubleClickAt_)
             plan_.DragFromDoubleClick(at);
         lastAt_ = at;
-        plan_.Hover(at);
+        plan_.Hover(at, !toolDrags_);  // a tip would hide what the tool's drag shows
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const QPointF at = Position(event);
@@ -135,6 +135,7 @@ TPlanWindow::TPlanWindow(std::string scenePath, std::ostream& out)
 }
 
 void TPlanWindow::ShowScene(const SceneFacts& load, const std::vector<TFinding>& findings) {
+    const bool first = scene_ == nullptr;
     scene_ = &load.scene;
     sources_ = &load.sources;
     looks_ = MaterialLooksOf(load);
@@ -144,7 +145,7 @@ void TPlanWindow::ShowScene(const SceneFacts& load, const std::vector<TFinding>&
     for (const TZed& wall : scene_->Walls)
         if (wall.Plane == PlaneY) floorHeights_.push_back(wall.P1.y);
     std::sort(floorHeights_.begin(), floorHeights_.end());
-    if (!viewChosen_) Fit();
+    if (!viewChosen_ && (fitEachLoad || first)) Fit();
     Changed();
 }
 
@@ -274,14 +275,14 @@ std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
                place + ": [" + objects + "] " + object.key};
 }
 
-void TPlanWindow::Hover(QPointF at) {
+void TPlanWindow::Hover(QPointF at, bool tip) {
     const PlanSpot scene = view_.ToScene(Layout(), at.x(), at.y());
     QString text = "x " + Coordinate(std::round(scene.x * 100) / 100) + "   z " +
                    Coordinate(std::round(scene.z * 100) / 100);
     const auto hit = HitAt(at);
     if (hit) text += "     " + hit->tip;
     status_->setText(text);
-    if (hit)
+    if (hit && tip)
         QToolTip::showText(canvas_->mapToGlobal(at.toPoint()), hit->tip, canvas_);
     else
         QToolTip::hideText();

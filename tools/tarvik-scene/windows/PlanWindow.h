@@ -65,9 +65,10 @@ class TPlanWindow : public QMainWindow {
     // scenePath as given on the command line: the title's and the printed lines' file name.
     TPlanWindow(std::string scenePath, std::ostream& out);
 
-    // A new load of the scene and check's findings of it; the first one fits the view. The
-    // load's scene and sources are drawn and pointed at until the next ShowScene, and must stay
-    // until then; the rest is copied.
+    // A new load of the scene and check's findings of it; the first one fits the view (with
+    // fitEachLoad, every one until the author zooms or pans). The load's scene and sources are
+    // drawn and pointed at until the next ShowScene, and must stay until then; the rest is
+    // copied.
     void ShowScene(const SceneFacts& load, const std::vector<TFinding>& findings);
     // The walker as the scene window's last frame showed him, and its horizontal field of view;
     // repaints only when he moved, turned or changed his eye height.
@@ -80,6 +81,9 @@ class TPlanWindow : public QMainWindow {
     // Esc, or the window closed.
     std::function<void()> onEnd;
     TPlanTool tool;
+    // Whether every load fits the view again until the author zooms or pans, or only the
+    // first: an editor keeps the plan where it is under the author's edits.
+    bool fitEachLoad = true;
 
     // The scene point under a canvas point, and back; how many canvas pixels a scene unit is.
     PlanSpot SceneAt(QPointF at) const;
@@ -113,7 +117,7 @@ class TPlanWindow : public QMainWindow {
     void DrawCache(QPainter& painter);
     void Draw(QPainter& painter);  // the window's drawing at its present size
 
-    void Hover(QPointF at);
+    void Hover(QPointF at, bool tip);  // tip: the wall's or the finding's tooltip too
     void Click(QPointF at);
     void DoubleClick(QPointF at);
     void DragFromDoubleClick(QPointF at);
