@@ -321,6 +321,12 @@ class PlanProcess : public ToolProcess {
     SceneLoad load_;
 };
 
+// NumLock on, for the keypad's walking keys, and off again however the test ends.
+struct NumLockOn {
+    NumLockOn() { Xdotool({"key", "Num_Lock"}); }
+    ~NumLockOn() { Xdotool({"key", "Num_Lock"}); }
+};
+
 void ClickAt(QPoint at, int clicks = 1) {
     Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
     Xdotool({"click", "--repeat", QString::number(clicks), "1"});
@@ -443,7 +449,8 @@ TEST(PlanWindow, WedgeFollowsAWalkInTheSceneWindowAndClickingItBackTakesThePoint
     ScopedTempDir dir;
     const std::string scene = TwoStoreyScene(dir);
     PlanProcess view;
-    ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0", "3", "--angles", "0", "0"}));
+    // Feet a little above the floor: on it he could not step (check's finding on a stuck start).
+    ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0.15", "3", "--angles", "0", "0"}));
     const auto before = view.WaitForWalkerDot([](QPointF) { return true; });
     ASSERT_TRUE(before);
 
@@ -454,10 +461,16 @@ TEST(PlanWindow, WedgeFollowsAWalkInTheSceneWindowAndClickingItBackTakesThePoint
     ClickAt(clicked);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pointer() != clicked; }, OutcomeDeadlineMs))
         << "the scene window took the pointer home";
-    Xdotool({"keydown", "KP_5"});
-    const auto after = view.WaitForWalkerDot([&](QPointF at) { return at.y() < before->y() - 10; });
-    Xdotool({"keyup", "KP_5"});
-    EXPECT_TRUE(after) << "the walker went up the plan (towards -z)";
+    const auto after = [&] {
+        const NumLockOn numLock;
+        Xdotool({"keydown", "KP_5"});
+        const auto dot =
+            view.WaitForWalkerDot([&](QPointF at) { return at.y() < before->y() - 10; });
+        Xdotool({"keyup", "KP_5"});
+        return dot;
+    }();
+    EXPECT_TRUE(after && after->y() < before->y() - 10)
+        << "the walker went up the plan (towards -z)";
     Xdotool({"key", "Escape"});
     EXPECT_EQ(view.Finish(), 0);
 }
