@@ -373,16 +373,24 @@ TEST(PlanWindow, HoverNamesTheWallOrTheFindingUnderThePointer) {
     EXPECT_EQ(out.str(), "") << "hovering prints nothing";
 }
 
-TEST(PlanWindow, ClickOnAWallPrintsItsLineAndThePlanKeepsThePointer) {
+bool WaitForFocusOn(const QString& window) {
+    return QTest::qWaitFor([&] { return Xdotool({"getwindowfocus"}) == window; },
+                           OutcomeDeadlineMs);
+}
+
+// The view opens with the plan active and the pointer free: a click on a wall prints its line.
+// A click into the scene window takes the pointer for looking around; Tab there gives it back
+// to the plan, which is active again.
+TEST(PlanWindow, OpensActiveWithThePointerFreeAndTabInTheSceneHandsItBack) {
     ScopedTempDir dir;
     const std::string scene = TwoStoreyScene(dir);
     PlanProcess view;
     ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0", "3"}));
     const auto dot = view.WaitForWalkerDot([](QPointF) { return true; });
     ASSERT_TRUE(dot);
+    EXPECT_TRUE(WaitForFocusOn(view.PlanWindow())) << "the plan is not the active window";
 
-    // With the plan active the pointer is the author's: moved over the scene window, it stays.
-    Xdotool({"windowfocus", "--sync", view.PlanWindow()});
+    // The pointer is the author's: moved over the scene window, it stays.
     const Geometry sceneWindow = WindowGeometry(view.SceneWindow());
     for (const QPoint at : {QPoint(sceneWindow.x + 5, sceneWindow.y + 5),
                             QPoint(sceneWindow.x + 150, sceneWindow.y + 110)}) {
@@ -390,12 +398,24 @@ TEST(PlanWindow, ClickOnAWallPrintsItsLineAndThePlanKeepsThePointer) {
         EXPECT_EQ(Pointer(), at);
     }
     const QPoint wall = view.OnScreen(*dot, {-8, 0, 3}, 10, 1);
-    ClickAt(wall);
     const std::string line = scene + ":" + std::to_string(EastLine) + ": [Objekty] oEast\n";
+    ClickAt(wall);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return view.Out().toStdString() == line; }, OutcomeDeadlineMs))
         << view.Out().toStdString();
     EXPECT_EQ(Pointer(), wall) << "the scene window took the pointer while the plan was active";
+
+    const QPoint clicked(sceneWindow.x + 20, sceneWindow.y + 20);
+    ClickAt(clicked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Pointer() != clicked; }, OutcomeDeadlineMs))
+        << "the scene window took the pointer home";
+    Xdotool({"key", "Tab"});
+    EXPECT_TRUE(WaitForFocusOn(view.PlanWindow())) << "Tab did not hand back to the plan";
+    ClickAt(wall);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return view.Out().toStdString() == line + line; }, OutcomeDeadlineMs))
+        << view.Out().toStdString();
+    EXPECT_EQ(Pointer(), wall);
 
     // Esc in the plan ends the view.
     Xdotool({"key", "Escape"});
@@ -414,7 +434,6 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
     ASSERT_TRUE(view.WaitForSceneMiddle(Qt::green));
 
     const QPoint target = view.OnScreen(*dot, {-8, 0, 3}, 4, 3);
-    Xdotool({"windowfocus", "--sync", view.PlanWindow()});
     ClickAt(target, 2);
     const auto moved = view.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - target.x(), at.y() - target.y()) < 3; });
@@ -432,7 +451,6 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
     ASSERT_TRUE(high);
     ASSERT_TRUE(upstairs.WaitForSceneMiddle(Qt::red));
     const QPoint over = upstairs.OnScreen(*high, {6, 2, 3}, 2, 3);
-    Xdotool({"windowfocus", "--sync", upstairs.PlanWindow()});
     ClickAt(over, 2);
     EXPECT_TRUE(upstairs.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - over.x(), at.y() - over.y()) < 3; }));
@@ -454,8 +472,8 @@ TEST(PlanWindow, WedgeFollowsAWalkInTheSceneWindowAndClickingItBackTakesThePoint
     const auto before = view.WaitForWalkerDot([](QPointF) { return true; });
     ASSERT_TRUE(before);
 
-    // The plan active, then a click into the scene window: the walk's keys go there again.
-    Xdotool({"windowfocus", "--sync", view.PlanWindow()});
+    // The plan active from the start, then a click into the scene window: the walk's keys go
+    // there.
     const Geometry sceneWindow = WindowGeometry(view.SceneWindow());
     const QPoint clicked(sceneWindow.x + 20, sceneWindow.y + 20);
     ClickAt(clicked);

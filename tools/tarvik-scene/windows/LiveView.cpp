@@ -14,10 +14,9 @@
 
 namespace {
 
-// The plan window beside the scene window, following its walker and moving him on request;
-// the scene window shares the pointer with it.
+// The plan window beside the scene window and active, following its walker and moving him on
+// request.
 void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load) {
-    window.SharePointer(true);
     plan.ShowScene(load, CheckScene(load));
     plan.onSendWalker = [&window](double x, double z) {
         window.Walker() = WalkerSentTo(Scene, window.Walker(), x, z);
@@ -37,6 +36,7 @@ void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load
                     : std::max(screen.left(), scene.left() - gap - width),
               scene.top());
     plan.show();
+    plan.activateWindow();
 }
 
 }  // namespace
@@ -44,6 +44,12 @@ void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load
 int ShowLiveView(const TLiveViewRequest& request) {
     TfrmScena window(nullptr, request.settings);
     TSceneOnScreen onScreen(window);
+    // Made before the scene opens, which leaves the pointer to the plan from the start.
+    std::optional<TPlanWindow> plan;
+    if (request.plan) {
+        TPlanWindow& shown = plan.emplace(request.scenePath, std::cout);
+        window.SharePointer([&shown] { shown.activateWindow(); });
+    }
     try {
         window.PrepareScene(request.scenePath);
     } catch (const SceneLoadError& failure) {
@@ -65,9 +71,7 @@ int ShowLiveView(const TLiveViewRequest& request) {
                           [&onScreen] { return onScreen.Facts(); }},
             std::cout, std::cerr);
 
-    std::optional<TPlanWindow> plan;
-    if (request.plan) {
-        plan.emplace(request.scenePath, std::cout);
+    if (plan) {
         ShowPlanBeside(*plan, window, onScreen.Facts());
         if (live)
             live->onChecked = [&plan](const SceneFacts& load,
