@@ -23,6 +23,7 @@
 #include "library/PlanGeometry.h"
 #include "library/PlanLayout.h"
 #include "library/SceneLoad.h"
+#include "windows/LiveView.h"
 #include "windows/PlanWindow.h"
 
 namespace {
@@ -135,6 +136,43 @@ TEST(PlanView, ZoomKeepsThePointUnderTheCursorAndFitShowsTheBounds) {
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.z, before.z, 1e-9);
     EXPECT_DOUBLE_EQ(zoomed.pixelsPerUnit, 25);
+}
+
+std::string Shown(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
+// Where the plan window goes beside the scene window on a 1280x1024 screen, both as outer
+// frames: clear of the scene window, a gap apart, wherever one side has room for a readable plan.
+TEST(PlanPlacement, BesideTheSceneWindowWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        const char* what;
+        QRect screen, scene;
+        QSize wanted;
+        QRect plan;
+    } cases[] = {
+        {"room on the right", screen, {100, 100, 480, 360}, {520, 400}, {588, 100, 520, 400}},
+        {"room only on the left", screen, {700, 100, 480, 360}, {520, 400}, {172, 100, 520, 400}},
+        // Too little room on either side: the plan as wide as the side with more room.
+        {"centred", screen, {400, 332, 480, 360}, {520, 400}, {888, 332, 392, 400}},
+        {"more room on the left", screen, {300, 0, 900, 300}, {520, 400}, {0, 0, 292, 400}},
+        {"near the bottom", screen, {100, 800, 480, 200}, {520, 400}, {588, 624, 520, 400}},
+        // A second screen, beside the first, under a panel 30 pixels high.
+        {"second screen",
+         {1280, 30, 1280, 994},
+         {1300, 0, 480, 360},
+         {520, 400},
+         {1788, 30, 520, 400}},
+        // No room at all: a readable plan over the scene window's edge.
+        {"filled screen", screen, {0, 0, 1280, 1024}, {520, 1024}, {1080, 0, 200, 1024}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect plan = PlanBeside(c.scene, c.screen, c.wanted);
+        EXPECT_EQ(plan, c.plan) << Shown(plan);
+    }
 }
 
 // Check's findings as the plan marks them: numbered in check's order, one mark for the first
@@ -254,8 +292,9 @@ constexpr int EastLine = 18;  // of oEast in the file
 
 class PlanProcess : public ToolProcess {
   public:
-    testing::AssertionResult Start(const std::string& scene, const std::vector<std::string>& more) {
-        std::vector<std::string> words{"view", scene, "--plan", "--size", "160x120"};
+    testing::AssertionResult Start(const std::string& scene, const std::vector<std::string>& more,
+                                   const std::string& size = "160x120") {
+        std::vector<std::string> words{"view", scene, "--plan", "--size", size};
         words.insert(words.end(), more.begin(), more.end());
         if (!Launch(words)) return testing::AssertionFailure() << "not started";
         scene_ = WaitForWindow("^This program uses your OpenGL$");
@@ -378,22 +417,29 @@ bool WaitForFocusOn(const QString& window) {
                            OutcomeDeadlineMs);
 }
 
-// The view opens with the plan active and the pointer free: a click on a wall prints its line.
-// A click into the scene window takes the pointer for looking around; Tab there gives it back
-// to the plan, which is active again.
-TEST(PlanWindow, OpensActiveWithThePointerFreeAndTabInTheSceneHandsItBack) {
+QRect Rect(const Geometry& g) {
+    return {g.x, g.y, g.width, g.height};
+}
+
+// The view opens with the plan beside the scene window, clear of it, and active with the
+// pointer free: a click on a wall prints its line. A click into the scene window takes the
+// pointer for looking around; Tab there gives it back to the plan, which is active again.
+TEST(PlanWindow, OpensBesideTheSceneWithThePointerFreeAndTabInTheSceneHandsItBack) {
     ScopedTempDir dir;
     const std::string scene = TwoStoreyScene(dir);
     PlanProcess view;
-    ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0", "3"}));
+    ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0", "3"}, "480x360"));
     const auto dot = view.WaitForWalkerDot([](QPointF) { return true; });
     ASSERT_TRUE(dot);
+    const QRect sceneWindow = Rect(WindowGeometry(view.SceneWindow()));
+    const QRect planWindow = Rect(WindowGeometry(view.PlanWindow()));
+    EXPECT_FALSE(planWindow.intersects(sceneWindow))
+        << "plan " << Shown(planWindow) << ", scene window " << Shown(sceneWindow);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(planWindow));
     EXPECT_TRUE(WaitForFocusOn(view.PlanWindow())) << "the plan is not the active window";
 
     // The pointer is the author's: moved over the scene window, it stays.
-    const Geometry sceneWindow = WindowGeometry(view.SceneWindow());
-    for (const QPoint at : {QPoint(sceneWindow.x + 5, sceneWindow.y + 5),
-                            QPoint(sceneWindow.x + 150, sceneWindow.y + 110)}) {
+    for (const QPoint at : {sceneWindow.topLeft() + QPoint(5, 5), sceneWindow.center()}) {
         Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
         EXPECT_EQ(Pointer(), at);
     }
@@ -405,7 +451,7 @@ TEST(PlanWindow, OpensActiveWithThePointerFreeAndTabInTheSceneHandsItBack) {
         << view.Out().toStdString();
     EXPECT_EQ(Pointer(), wall) << "the scene window took the pointer while the plan was active";
 
-    const QPoint clicked(sceneWindow.x + 20, sceneWindow.y + 20);
+    const QPoint clicked = sceneWindow.topLeft() + QPoint(20, 20);
     ClickAt(clicked);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pointer() != clicked; }, OutcomeDeadlineMs))
         << "the scene window took the pointer home";
