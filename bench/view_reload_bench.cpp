@@ -36,6 +36,7 @@
 
 #include "platform/GLBinding.h"
 #include "platform/Paths.h"
+#include "support/OpenWindow.h"
 #include "support/TestSupport.h"
 #include "support/TextureScene.h"
 #include "windows/LiveReload.h"
@@ -75,42 +76,6 @@ void CoalescingWait(benchmark::State& state) {
     state.counters["wait_max_ms"] = wait.max;
 }
 BENCHMARK(CoalescingWait)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// The scene window with a scene open and shown, its first frames drawn.
-struct OpenWindow {
-    TFixedSceneSettings settings;
-    TfrmScena form{nullptr, settings};
-    TSceneOnScreen onScreen{form};  // what the view knows of the scene, as the view keeps it
-    std::string scene;
-
-    explicit OpenWindow(std::string path) : scene(std::move(path)) {
-        form.PrepareScene(scene);
-        form.show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!form.isExposed() && waited.elapsed() < 10000) QApplication::processEvents();
-        for (int i = 0; i < 60; ++i) form.FormPaint();  // the walker lands, caches warm up
-    }
-};
-
-// The demo scene beside the built program; its textures are found through "%e%".
-std::string DemoScene() {
-    SetExecutableFolder(std::string(TARVIK_BINARY_DIR) + "/");
-    return std::string(TARVIK_BINARY_DIR) + "/scene.tvk";
-}
-
-// The view's side of the window: what TLiveReload calls.
-TReloadTarget TargetOf(OpenWindow& open) {
-    TfrmScena& form = open.form;
-    return {[&form](const std::string& file) { return form.ReloadScene(file); },
-            [&form](const std::string& text) { form.ShowLoadProblem(text); },
-            [&form] {
-                form.FormPaint();
-                const TCurrentContext current(form.GLContext(), form);
-                glFinish();  // the frame on screen, not only queued
-            },
-            [&open] { return open.onScreen.Facts(); }};
-}
 
 // The view's own reload, as a save would start it; the line it prints goes nowhere.
 void ReloadToFrame(benchmark::State& state) {

@@ -84,6 +84,11 @@ std::optional<std::string> ReplaceFileBytes(const std::string& path, std::string
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) return std::strerror(errno);
+    // The rename would replace a file its mode marks read-only, even for root: a text editor
+    // refuses such a file, and so does this.
+    if (exists &&
+        (::geteuid() == 0 ? (info.st_mode & 0222) == 0 : ::access(target.c_str(), W_OK) != 0))
+        return std::strerror(EACCES);
     const int error = ReplaceFile(target, bytes, exists ? &info : nullptr);
     if (error != 0) return std::strerror(error);
     return std::nullopt;

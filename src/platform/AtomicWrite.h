@@ -17,5 +17,6 @@ std::string WriteTarget(const std::string& native);
 int ReplaceFile(const std::string& target, std::string_view bytes, const struct stat* original);
 
 // Replaces the bytes of the file at path (a "\\" in it read as "/"), a file that need not exist
-// yet; nothing, or why it could not be written, in words.
+// yet; nothing, or why it could not be written, in words. A file its mode makes read-only for
+// the user is left alone, as a text editor leaves it.
 std::optional<std::string> ReplaceFileBytes(const std::string& path, std::string_view bytes);

@@ -81,8 +81,10 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
 
         SizeAndCentre(settings_.WindowWidth(), settings_.WindowHeight());
         walker_.KeyFlags = 0;
-        HideCursor();
-        PlaceCursorHome();
+        if (!sharePointer_) {
+            HideCursor();
+            PlaceCursorHome();
+        }
         mouse_.Recentre = true;
 
         glContext_ = CreateSceneContext(*this, ScenePixelFormat());
@@ -109,11 +111,17 @@ void TfrmScena::PrepareScene(const std::string& fileName) {
 
 int TfrmScena::ShowModal() {
     setModality(sharePointer_ ? Qt::NonModal : Qt::ApplicationModal);
+    // Qt's own flag for a window the window manager should not activate as it maps it: the
+    // window shown last would otherwise take the activation from the one the caller chose.
+    if (sharePointer_) setProperty("_q_showWithoutActivating", true);
     show();
-    requestActivate();
-    // The hidden cursor may stray past the window's edges before it is recentred (the keep box
-    // reaches 100 pixels around its centre); the grab keeps its moves coming to the walk.
-    setMouseGrabEnabled(true);
+    if (!sharePointer_) {
+        requestActivate();
+        // The hidden cursor may stray past the window's edges before it is recentred (the keep
+        // box reaches 100 pixels around its centre); the grab keeps its moves coming to the
+        // walk.
+        setMouseGrabEnabled(true);
+    }
     QEventLoop run;
     modalRun_ = &run;
     pacer_.Start();
@@ -201,7 +209,7 @@ void TfrmScena::tmCasovacTimer() {
 
 void TfrmScena::FormResize() {
     if (const TCurrentContext current(glContext_.get(), *this); current) SetupProjection();
-    PlaceCursorHome();
+    if (HoldsPointer()) PlaceCursorHome();
     mouse_.Recentre = true;
 }
 
@@ -258,6 +266,22 @@ void TfrmScena::LeavePointer() {
     RestoreCursor();
 }
 
+// A shared pointer is the window's only while it is taken, and so hidden.
+bool TfrmScena::HoldsPointer() const {
+    return !sharePointer_ || cursorHidden_;
+}
+
+// Released before the other window is activated: the grab would keep its clicks from it.
+void TfrmScena::HandPointerBack() {
+    LeavePointer();
+    if (handPointerBack_) handPointerBack_();
+}
+
+void TfrmScena::SharePointer(std::function<void()> handBack) {
+    sharePointer_ = true;
+    handPointerBack_ = std::move(handBack);
+}
+
 void TfrmScena::FormKeyDown(uint16_t key) {
     if (WalkerKeyDown(walker_, Scene, key) == KeyResult::CloseWindow) close();
 }
@@ -298,6 +322,10 @@ void TfrmScena::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmScena::keyPressEvent(QKeyEvent* event) {
+    if (sharePointer_ && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        HandPointerBack();
+        return;
+    }
     if (const uint16_t key = VirtualKeyFromEvent(*event)) FormKeyDown(key);
     const QString text = event->text();
     if (!text.isEmpty()) FormKeyPress(text.toUcs4().value(0));
@@ -312,21 +340,19 @@ void TfrmScena::keyReleaseEvent(QKeyEvent* event) {
 // The position is the pointer's live one, not the event's: moves queued before the cursor was
 // recentred arrive after it, and their stale positions would turn the view back and forth.
 void TfrmScena::mouseMoveEvent(QMouseEvent*) {
-    if (sharePointer_ && !isActive()) return;  // the pointer is the other window's
+    if (!HoldsPointer()) return;
     const QPoint client = mapFromGlobal(GetCursorPos());
     FormMouseMove(client.x(), client.y());
 }
 
-// A click into a window that shares the pointer and is not active makes it active; the
-// activation takes the pointer.
+// Only a click takes a shared pointer: a window reached with the keyboard walks with the keys
+// and leaves the pointer where the author has it.
 void TfrmScena::mousePressEvent(QMouseEvent* event) {
-    if (sharePointer_ && !isActive()) requestActivate();
+    if (!HoldsPointer()) {
+        requestActivate();
+        TakePointer();
+    }
     QWindow::mousePressEvent(event);
-}
-
-void TfrmScena::focusInEvent(QFocusEvent* event) {
-    if (sharePointer_ && isVisible() && modalRun_ != nullptr) TakePointer();
-    QWindow::focusInEvent(event);
 }
 
 void TfrmScena::focusOutEvent(QFocusEvent* event) {

@@ -95,10 +95,13 @@ class TfrmScena : public QWindow {
     QOpenGLContext* GLContext() const { return glContext_.get(); }
 
     // For a window that shares the screen with another window of the application (the plan
-    // beside tarvik-scene's view): it is shown without modality, and while it is not the active
-    // window it neither hides, grabs nor recentres the pointer; becoming active again (a click
-    // into it) takes the pointer as the opening does. Off by default; set before ShowModal.
-    void SharePointer(bool share) { sharePointer_ = share; }
+    // beside tarvik-scene's view): it opens without modality and without taking the activation
+    // or the pointer, which stays free for the other window. A click into it takes the pointer
+    // for the mouse look (hidden, at home, grabbed) and activates it; Tab gives the pointer back
+    // (shown and released) and calls handBack, for the caller to activate its other window;
+    // losing the activation otherwise gives it back too. Off by default; set before
+    // PrepareScene.
+    void SharePointer(std::function<void()> handBack);
     // Called after every frame's motion step, whether or not the frame could be drawn.
     std::function<void()> afterFrame;
 
@@ -116,7 +119,6 @@ class TfrmScena : public QWindow {
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
@@ -130,6 +132,8 @@ class TfrmScena : public QWindow {
     void RestoreCursor();
     void TakePointer();
     void LeavePointer();
+    void HandPointerBack();
+    bool HoldsPointer() const;
 
     const TSceneSettings& settings_;
     std::unique_ptr<QOpenGLContext> glContext_;
@@ -146,6 +150,7 @@ class TfrmScena : public QWindow {
     QEventLoop* modalRun_ = nullptr;
     bool cursorHidden_ = false;
     bool sharePointer_ = false;
+    std::function<void()> handPointerBack_;
 
     TOverlay overlay_;
     std::vector<std::string> loadProblem_;  // shown instead of the position while not empty

@@ -23,6 +23,7 @@
 #include "library/PlanGeometry.h"
 #include "library/PlanLayout.h"
 #include "library/SceneLoad.h"
+#include "windows/LiveView.h"
 #include "windows/PlanWindow.h"
 
 namespace {
@@ -135,6 +136,43 @@ TEST(PlanView, ZoomKeepsThePointUnderTheCursorAndFitShowsTheBounds) {
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.z, before.z, 1e-9);
     EXPECT_DOUBLE_EQ(zoomed.pixelsPerUnit, 25);
+}
+
+std::string Shown(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
+// Where the plan window goes beside the scene window on a 1280x1024 screen, both as outer
+// frames: clear of the scene window, a gap apart, wherever one side has room for a readable plan.
+TEST(PlanPlacement, BesideTheSceneWindowWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        const char* what;
+        QRect screen, scene;
+        QSize wanted;
+        QRect plan;
+    } cases[] = {
+        {"room on the right", screen, {100, 100, 480, 360}, {520, 400}, {588, 100, 520, 400}},
+        {"room only on the left", screen, {700, 100, 480, 360}, {520, 400}, {172, 100, 520, 400}},
+        // Too little room on either side: the plan as wide as the side with more room.
+        {"centred", screen, {400, 332, 480, 360}, {520, 400}, {888, 332, 392, 400}},
+        {"more room on the left", screen, {300, 0, 900, 300}, {520, 400}, {0, 0, 292, 400}},
+        {"near the bottom", screen, {100, 800, 480, 200}, {520, 400}, {588, 624, 520, 400}},
+        // A second screen, beside the first, under a panel 30 pixels high.
+        {"second screen",
+         {1280, 30, 1280, 994},
+         {1300, 0, 480, 360},
+         {520, 400},
+         {1788, 30, 520, 400}},
+        // No room at all: a readable plan over the scene window's edge.
+        {"filled screen", screen, {0, 0, 1280, 1024}, {520, 1024}, {1080, 0, 200, 1024}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect plan = PlanBeside(c.scene, c.screen, c.wanted);
+        EXPECT_EQ(plan, c.plan) << Shown(plan);
+    }
 }
 
 // Check's findings as the plan marks them: numbered in check's order, one mark for the first
@@ -254,8 +292,9 @@ constexpr int EastLine = 18;  // of oEast in the file
 
 class PlanProcess : public ToolProcess {
   public:
-    testing::AssertionResult Start(const std::string& scene, const std::vector<std::string>& more) {
-        std::vector<std::string> words{"view", scene, "--plan", "--size", "160x120"};
+    testing::AssertionResult Start(const std::string& scene, const std::vector<std::string>& more,
+                                   const std::string& size = "160x120") {
+        std::vector<std::string> words{"view", scene, "--plan", "--size", size};
         words.insert(words.end(), more.begin(), more.end());
         if (!Launch(words)) return testing::AssertionFailure() << "not started";
         scene_ = WaitForWindow("^This program uses your OpenGL$");
@@ -321,6 +360,12 @@ class PlanProcess : public ToolProcess {
     SceneLoad load_;
 };
 
+// NumLock on, for the keypad's walking keys, and off again however the test ends.
+struct NumLockOn {
+    NumLockOn() { Xdotool({"key", "Num_Lock"}); }
+    ~NumLockOn() { Xdotool({"key", "Num_Lock"}); }
+};
+
 void ClickAt(QPoint at, int clicks = 1) {
     Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
     Xdotool({"click", "--repeat", QString::number(clicks), "1"});
@@ -367,29 +412,56 @@ TEST(PlanWindow, HoverNamesTheWallOrTheFindingUnderThePointer) {
     EXPECT_EQ(out.str(), "") << "hovering prints nothing";
 }
 
-TEST(PlanWindow, ClickOnAWallPrintsItsLineAndThePlanKeepsThePointer) {
+bool WaitForFocusOn(const QString& window) {
+    return QTest::qWaitFor([&] { return Xdotool({"getwindowfocus"}) == window; },
+                           OutcomeDeadlineMs);
+}
+
+QRect Rect(const Geometry& g) {
+    return {g.x, g.y, g.width, g.height};
+}
+
+// The view opens with the plan beside the scene window, clear of it, and active with the
+// pointer free: a click on a wall prints its line. A click into the scene window takes the
+// pointer for looking around; Tab there gives it back to the plan, which is active again.
+TEST(PlanWindow, OpensBesideTheSceneWithThePointerFreeAndTabInTheSceneHandsItBack) {
     ScopedTempDir dir;
     const std::string scene = TwoStoreyScene(dir);
     PlanProcess view;
-    ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0", "3"}));
+    ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0", "3"}, "480x360"));
     const auto dot = view.WaitForWalkerDot([](QPointF) { return true; });
     ASSERT_TRUE(dot);
+    const QRect sceneWindow = Rect(WindowGeometry(view.SceneWindow()));
+    const QRect planWindow = Rect(WindowGeometry(view.PlanWindow()));
+    EXPECT_FALSE(planWindow.intersects(sceneWindow))
+        << "plan " << Shown(planWindow) << ", scene window " << Shown(sceneWindow);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(planWindow));
+    EXPECT_TRUE(WaitForFocusOn(view.PlanWindow())) << "the plan is not the active window";
 
-    // With the plan active the pointer is the author's: moved over the scene window, it stays.
-    Xdotool({"windowfocus", "--sync", view.PlanWindow()});
-    const Geometry sceneWindow = WindowGeometry(view.SceneWindow());
-    for (const QPoint at : {QPoint(sceneWindow.x + 5, sceneWindow.y + 5),
-                            QPoint(sceneWindow.x + 150, sceneWindow.y + 110)}) {
+    // The pointer is the author's: moved over the scene window, it stays.
+    for (const QPoint at : {sceneWindow.topLeft() + QPoint(5, 5), sceneWindow.center()}) {
         Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
         EXPECT_EQ(Pointer(), at);
     }
     const QPoint wall = view.OnScreen(*dot, {-8, 0, 3}, 10, 1);
-    ClickAt(wall);
     const std::string line = scene + ":" + std::to_string(EastLine) + ": [Objekty] oEast\n";
+    ClickAt(wall);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return view.Out().toStdString() == line; }, OutcomeDeadlineMs))
         << view.Out().toStdString();
     EXPECT_EQ(Pointer(), wall) << "the scene window took the pointer while the plan was active";
+
+    const QPoint clicked = sceneWindow.topLeft() + QPoint(20, 20);
+    ClickAt(clicked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Pointer() != clicked; }, OutcomeDeadlineMs))
+        << "the scene window took the pointer home";
+    Xdotool({"key", "Tab"});
+    EXPECT_TRUE(WaitForFocusOn(view.PlanWindow())) << "Tab did not hand back to the plan";
+    ClickAt(wall);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return view.Out().toStdString() == line + line; }, OutcomeDeadlineMs))
+        << view.Out().toStdString();
+    EXPECT_EQ(Pointer(), wall);
 
     // Esc in the plan ends the view.
     Xdotool({"key", "Escape"});
@@ -408,7 +480,6 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
     ASSERT_TRUE(view.WaitForSceneMiddle(Qt::green));
 
     const QPoint target = view.OnScreen(*dot, {-8, 0, 3}, 4, 3);
-    Xdotool({"windowfocus", "--sync", view.PlanWindow()});
     ClickAt(target, 2);
     const auto moved = view.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - target.x(), at.y() - target.y()) < 3; });
@@ -426,7 +497,6 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
     ASSERT_TRUE(high);
     ASSERT_TRUE(upstairs.WaitForSceneMiddle(Qt::red));
     const QPoint over = upstairs.OnScreen(*high, {6, 2, 3}, 2, 3);
-    Xdotool({"windowfocus", "--sync", upstairs.PlanWindow()});
     ClickAt(over, 2);
     EXPECT_TRUE(upstairs.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - over.x(), at.y() - over.y()) < 3; }));
@@ -443,21 +513,28 @@ TEST(PlanWindow, WedgeFollowsAWalkInTheSceneWindowAndClickingItBackTakesThePoint
     ScopedTempDir dir;
     const std::string scene = TwoStoreyScene(dir);
     PlanProcess view;
-    ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0", "3", "--angles", "0", "0"}));
+    // Feet a little above the floor: on it he could not step (check's finding on a stuck start).
+    ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0.15", "3", "--angles", "0", "0"}));
     const auto before = view.WaitForWalkerDot([](QPointF) { return true; });
     ASSERT_TRUE(before);
 
-    // The plan active, then a click into the scene window: the walk's keys go there again.
-    Xdotool({"windowfocus", "--sync", view.PlanWindow()});
+    // The plan active from the start, then a click into the scene window: the walk's keys go
+    // there.
     const Geometry sceneWindow = WindowGeometry(view.SceneWindow());
     const QPoint clicked(sceneWindow.x + 20, sceneWindow.y + 20);
     ClickAt(clicked);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pointer() != clicked; }, OutcomeDeadlineMs))
         << "the scene window took the pointer home";
-    Xdotool({"keydown", "KP_5"});
-    const auto after = view.WaitForWalkerDot([&](QPointF at) { return at.y() < before->y() - 10; });
-    Xdotool({"keyup", "KP_5"});
-    EXPECT_TRUE(after) << "the walker went up the plan (towards -z)";
+    const auto after = [&] {
+        const NumLockOn numLock;
+        Xdotool({"keydown", "KP_5"});
+        const auto dot =
+            view.WaitForWalkerDot([&](QPointF at) { return at.y() < before->y() - 10; });
+        Xdotool({"keyup", "KP_5"});
+        return dot;
+    }();
+    EXPECT_TRUE(after && after->y() < before->y() - 10)
+        << "the walker went up the plan (towards -z)";
     Xdotool({"key", "Escape"});
     EXPECT_EQ(view.Finish(), 0);
 }

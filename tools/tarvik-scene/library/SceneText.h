@@ -59,7 +59,7 @@ std::optional<std::vector<double>> ObjectNumbersOf(const SceneFacts& facts, std:
 std::size_t NumberCountOf(TObjectType type);
 
 // One step of an author's editing, gathered and then turned into one change of the text. The
-// facts must be those of a good load of the file, and stay while the edit is gathered.
+// facts must be those of a good load of the file, whose parts stay while the edit is gathered.
 class TSceneEdit {
   public:
     explicit TSceneEdit(const SceneFacts& facts);
@@ -85,7 +85,7 @@ class TSceneEdit {
     void Append(std::string_view section, std::string line);
     std::string FreeName(char letter) const;
 
-    const SceneFacts& facts_;
+    const SceneFacts facts_;  // a view: what it names must outlive the edit
     std::string_view text_;
     std::vector<TTextHunk> hunks_;
     // Lines to add at the end of a section, by the section's name.

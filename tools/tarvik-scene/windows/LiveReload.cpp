@@ -13,15 +13,16 @@ std::string ReloadFailureLine(const std::string& path, const TReloadOutcome& fai
 }
 
 TSceneOnScreen::TSceneOnScreen(TfrmScena& window) : window_(window) {
-    window.ObserveLoads({[this](std::shared_ptr<const IniFile> file) { file_ = std::move(file); },
+    window.ObserveLoads({[this](std::shared_ptr<const IniFile> file) { read_ = std::move(file); },
                          [this](const std::string& fileName, const TextureDecode& decoded) {
                              textures_.Record(fileName, OutcomeOf(decoded));
                          }});
 }
 
 SceneFacts TSceneOnScreen::Facts() {
+    shown_ = read_;
     textures_.KeepOnly(window_.Sources().Files());
-    return {*file_, Scene, window_.Sources(), textures_, nullptr};
+    return {*shown_, Scene, window_.Sources(), textures_, nullptr};
 }
 
 std::string ReloadLine(const TReloadOutcome& outcome, double onScreenMs, std::size_t warnings) {

@@ -36,13 +36,15 @@ class TSceneOnScreen {
   public:
     // Before the window's first load.
     explicit TSceneOnScreen(TfrmScena& window);
-    // After a good load: the scene on screen, until the next load. A texture the load did not
-    // decode again kept its file, and so its outcome.
+    // After a good load: the scene on screen. A texture the load did not decode again kept its
+    // file, and so its outcome. The facts stay valid until the next call, failed loads in
+    // between included: the window still shows that scene, and a plan may still edit it.
     SceneFacts Facts();
 
   private:
     TfrmScena& window_;
-    std::shared_ptr<const IniFile> file_;
+    std::shared_ptr<const IniFile> read_;   // the file of the window's last load, good or not
+    std::shared_ptr<const IniFile> shown_;  // the file of the last good load
     TextureOutcomes textures_;
 };
 

@@ -1,7 +1,9 @@
 // The live view: the scene window, the plan beside it and the live reload, wired together.
 #include "windows/LiveView.h"
 
+#include <QEvent>
 #include <QScreen>
+#include <algorithm>
 #include <iostream>
 
 #include "library/PlanGeometry.h"
@@ -15,10 +17,58 @@
 
 namespace {
 
-// The plan window beside the scene window, following its walker and moving him on request;
-// the scene window shares the pointer with it.
+constexpr int PlanGap = 8;           // between the windows' frames
+constexpr int NarrowestPlan = 200;   // the status line's wall and FILE:LINE still legible
+constexpr QSize PlanSize(520, 400);  // taller when the scene window is
+
+// The window manager's frame around a window: none until it has framed it, after it is shown.
+QMargins FrameOf(const QWidget& window) {
+    const QRect inner = window.geometry(), outer = window.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Places the plan beside the scene window, and once more when the window manager has framed
+// it: only then is its frame, part of the room it takes, known. A window is moved by its frame's
+// corner, so the frame stands clear of the scene window from the start; the move that comes with
+// the frame (the window put inside it) sizes the plan to fit it on the screen. Later moves are
+// the author's or the window manager's, and left to them.
+class PlanPlacement : public QObject {
+  public:
+    PlanPlacement(TPlanWindow& plan, const TfrmScena& scene)
+        : QObject(&plan), plan_(plan), scene_(scene) {
+        Place();
+        plan_.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Move && FrameOf(plan_) != placedWith_) {
+            Place();
+            plan_.removeEventFilter(this);
+        }
+        return false;
+    }
+
+  private:
+    void Place() {
+        placedWith_ = FrameOf(plan_);
+        const QRect scene = scene_.frameGeometry();
+        const QRect screen = scene_.screen() ? scene_.screen()->availableGeometry() : scene;
+        const QSize wanted = PlanSize.expandedTo({0, scene_.height()}).grownBy(placedWith_);
+        const QRect outer = PlanBeside(scene, screen, wanted);
+        plan_.move(outer.topLeft());
+        plan_.resize(outer.marginsRemoved(placedWith_).size());
+    }
+
+    TPlanWindow& plan_;
+    const TfrmScena& scene_;
+    QMargins placedWith_;
+};
+
+// The plan window beside the scene window and active, following its walker and moving him on
+// request.
 void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load) {
-    window.SharePointer(true);
     plan.ShowScene(load, CheckScene(load));
     plan.onSendWalker = [&window](double x, double z) {
         window.Walker() = WalkerSentTo(Scene, window.Walker(), x, z);
@@ -28,23 +78,36 @@ void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load
     window.afterFrame = [&plan, &window] {
         plan.FollowWalker(window.Walker(), HorizontalFieldOfView(window.width(), window.height()));
     };
-    // On the side of the scene window with more room, as high as it.
-    const QRect scene = window.geometry();
-    const int width = 520, height = std::max(scene.height(), 400), gap = 8;
-    const QRect screen = window.screen() ? window.screen()->availableGeometry() : scene;
-    const bool right = screen.right() - scene.right() >= scene.left() - screen.left();
-    plan.resize(width, height);
-    plan.move(right ? std::min(scene.right() + gap, screen.right() - width)
-                    : std::max(screen.left(), scene.left() - gap - width),
-              scene.top());
+    new PlanPlacement(plan, window);  // the plan's child
     plan.show();
+    plan.activateWindow();
 }
 
 }  // namespace
 
+QRect PlanBeside(const QRect& scene, const QRect& screen, QSize wanted) {
+    const int sceneEnd = scene.x() + scene.width(), screenEnd = screen.x() + screen.width();
+    const int roomRight = screenEnd - sceneEnd - PlanGap,
+              roomLeft = scene.x() - screen.x() - PlanGap;
+    const bool right = roomRight >= wanted.width() || roomRight >= roomLeft;
+    const int room = std::max(right ? roomRight : roomLeft, NarrowestPlan);
+    const int width = std::min({wanted.width(), room, screen.width()});
+    const int height = std::min(wanted.height(), screen.height());
+    const int x = right ? std::min(sceneEnd + PlanGap, screenEnd - width)
+                        : std::max(screen.x(), scene.x() - PlanGap - width);
+    const int y = std::clamp(scene.y(), screen.y(), screen.y() + screen.height() - height);
+    return {x, y, width, height};
+}
+
 int ShowLiveView(const TLiveViewRequest& request) {
     TfrmScena window(nullptr, request.settings);
     TSceneOnScreen onScreen(window);
+    // Made before the scene opens, which leaves the pointer to the plan from the start.
+    std::optional<TPlanWindow> plan;
+    if (request.plan) {
+        TPlanWindow& shown = plan.emplace(request.scenePath, std::cout);
+        window.SharePointer([&shown] { shown.activateWindow(); });
+    }
     try {
         window.PrepareScene(request.scenePath);
     } catch (const SceneLoadError& failure) {
@@ -66,10 +129,8 @@ int ShowLiveView(const TLiveViewRequest& request) {
                           [&onScreen] { return onScreen.Facts(); }},
             std::cout, std::cerr);
 
-    std::optional<TPlanWindow> plan;
     std::optional<TPlanEditor> editor;
-    if (request.plan) {
-        plan.emplace(request.scenePath, std::cout);
+    if (plan) {
         if (request.edit) editor.emplace(*plan, request.scenePath, std::cerr);
         ShowPlanBeside(*plan, window, onScreen.Facts());
         if (editor) editor->ShowScene(onScreen.Facts());
