@@ -102,6 +102,8 @@ QDoubleSpinBox* NumberField(double lowest, double highest, double value, const c
     field->setValue(value);
     field->setToolTip(tip);
     field->setKeyboardTracking(false);
+    // Narrow enough that the three fit a plan beside the scene window on a small screen.
+    field->setMaximumWidth(field->fontMetrics().horizontalAdvance("-0000.000") + 28);
     return field;
 }
 
