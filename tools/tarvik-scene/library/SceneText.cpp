@@ -385,7 +385,7 @@ std::string NewSceneText(std::string_view textureFolder, std::string_view textur
            "Meritko=1\n"
            "Vyska=0.9\n"
            "Skrceni=0.3\n"
-           "Start=0 0 3\n"
+           "Start=0 0.15 3\n"
            "Natoceni=0 0\n"
            "Vyskok=0.01\n"
            "TexturyDir=" +
