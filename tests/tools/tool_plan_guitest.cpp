@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 
+#include "PlanOnScreen.h"
 #include "ToolProcess.h"
 #include "ToolRun.h"
 #include "e2e/XWindows.h"
@@ -253,17 +254,6 @@ TEST(PlanDrawing, PassableWallShowsOverASolidOneInTheSamePlace) {
 // ---------------------------------------------------------------------------------------------
 // The command, started as a separate program under the test's X display.
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry WindowGeometry(const QString& window) {
-    QMap<QString, int> shell;
-    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}).split('\n'))
-        shell[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-    return {shell["X"], shell["Y"], shell["WIDTH"], shell["HEIGHT"]};
-}
-
 QPoint Pointer() {
     QMap<QString, int> shell;
     for (const QString& line : Xdotool({"getmouselocation", "--shell"}).split('\n'))
@@ -309,9 +299,10 @@ class PlanProcess : public ToolProcess {
 
     // The centre of the walker's dot on the screen, once it is drawn.
     std::optional<QPointF> WalkerDot() const {
-        const Geometry g = WindowGeometry(plan_);
-        const QImage image =
-            QGuiApplication::primaryScreen()->grabWindow(0, g.x, g.y, g.width, g.height).toImage();
+        const QRect g = WindowOnScreen(plan_);
+        const QImage image = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, g.x(), g.y(), g.width(), g.height())
+                                 .toImage();
         double sumX = 0, sumY = 0;
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -322,7 +313,7 @@ class PlanProcess : public ToolProcess {
                     ++count;
                 }
         if (count == 0) return std::nullopt;
-        return QPointF(g.x + sumX / count, g.y + sumY / count);
+        return QPointF(g.x() + sumX / count, g.y() + sumY / count);
     }
     std::optional<QPointF> WaitForWalkerDot(const std::function<bool(QPointF)>& where) const {
         std::optional<QPointF> dot;
@@ -335,16 +326,16 @@ class PlanProcess : public ToolProcess {
     // view fits the scene's width to the window's.
     QPoint OnScreen(QPointF dot, TVertex feet, double x, double z) const {
         const PlanBounds bounds = SceneBounds(load_.scene);
-        const double scale = WindowGeometry(plan_).width / (bounds.maxX - bounds.minX);
+        const double scale = WindowOnScreen(plan_).width() / (bounds.maxX - bounds.minX);
         return QPointF(dot.x() + (x - feet.x) * scale, dot.y() + (z - feet.z) * scale).toPoint();
     }
 
     // The colour a little below the middle of the scene window, near its right edge, where
     // the position overlay does not reach.
     QColor SceneMiddle() const {
-        const Geometry g = WindowGeometry(scene_);
+        const QRect g = WindowOnScreen(scene_);
         return QGuiApplication::primaryScreen()
-            ->grabWindow(0, g.x + g.width * 97 / 100, g.y + g.height * 6 / 10, 1, 1)
+            ->grabWindow(0, g.x() + g.width() * 97 / 100, g.y() + g.height() * 6 / 10, 1, 1)
             .toImage()
             .pixelColor(0, 0);
     }
@@ -365,11 +356,6 @@ struct NumLockOn {
     NumLockOn() { Xdotool({"key", "Num_Lock"}); }
     ~NumLockOn() { Xdotool({"key", "Num_Lock"}); }
 };
-
-void ClickAt(QPoint at, int clicks = 1) {
-    Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-    Xdotool({"click", "--repeat", QString::number(clicks), "1"});
-}
 
 // Hovering, in the window itself: the status line shows the scene point under the pointer, and
 // over a wall its key, its material's section and FILE:LINE; over a finding's mark its text.
@@ -417,10 +403,6 @@ bool WaitForFocusOn(const QString& window) {
                            OutcomeDeadlineMs);
 }
 
-QRect Rect(const Geometry& g) {
-    return {g.x, g.y, g.width, g.height};
-}
-
 // The view opens with the plan beside the scene window, clear of it, and active with the
 // pointer free: a click on a wall prints its line. A click into the scene window takes the
 // pointer for looking around; Tab there gives it back to the plan, which is active again.
@@ -431,8 +413,8 @@ TEST(PlanWindow, OpensBesideTheSceneWithThePointerFreeAndTabInTheSceneHandsItBac
     ASSERT_TRUE(view.Start(scene, {"--feet", "-8", "0", "3"}, "480x360"));
     const auto dot = view.WaitForWalkerDot([](QPointF) { return true; });
     ASSERT_TRUE(dot);
-    const QRect sceneWindow = Rect(WindowGeometry(view.SceneWindow()));
-    const QRect planWindow = Rect(WindowGeometry(view.PlanWindow()));
+    const QRect sceneWindow = WindowOnScreen(view.SceneWindow());
+    const QRect planWindow = WindowOnScreen(view.PlanWindow());
     EXPECT_FALSE(planWindow.intersects(sceneWindow))
         << "plan " << Shown(planWindow) << ", scene window " << Shown(sceneWindow);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(planWindow));
@@ -440,24 +422,24 @@ TEST(PlanWindow, OpensBesideTheSceneWithThePointerFreeAndTabInTheSceneHandsItBac
 
     // The pointer is the author's: moved over the scene window, it stays.
     for (const QPoint at : {sceneWindow.topLeft() + QPoint(5, 5), sceneWindow.center()}) {
-        Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        PointerTo(at);
         EXPECT_EQ(Pointer(), at);
     }
     const QPoint wall = view.OnScreen(*dot, {-8, 0, 3}, 10, 1);
     const std::string line = scene + ":" + std::to_string(EastLine) + ": [Objekty] oEast\n";
-    ClickAt(wall);
+    ClickOnScreen(wall);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return view.Out().toStdString() == line; }, OutcomeDeadlineMs))
         << view.Out().toStdString();
     EXPECT_EQ(Pointer(), wall) << "the scene window took the pointer while the plan was active";
 
     const QPoint clicked = sceneWindow.topLeft() + QPoint(20, 20);
-    ClickAt(clicked);
+    ClickOnScreen(clicked);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pointer() != clicked; }, OutcomeDeadlineMs))
         << "the scene window took the pointer home";
     Xdotool({"key", "Tab"});
     EXPECT_TRUE(WaitForFocusOn(view.PlanWindow())) << "Tab did not hand back to the plan";
-    ClickAt(wall);
+    ClickOnScreen(wall);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return view.Out().toStdString() == line + line; }, OutcomeDeadlineMs))
         << view.Out().toStdString();
@@ -480,7 +462,7 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
     ASSERT_TRUE(view.WaitForSceneMiddle(Qt::green));
 
     const QPoint target = view.OnScreen(*dot, {-8, 0, 3}, 4, 3);
-    ClickAt(target, 2);
+    ClickOnScreen(target, 2);
     const auto moved = view.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - target.x(), at.y() - target.y()) < 3; });
     EXPECT_TRUE(moved && std::hypot(moved->x() - target.x(), moved->y() - target.y()) < 3)
@@ -497,13 +479,13 @@ TEST(PlanWindow, DoubleClickSendsTheWalkerOntoTheRightStorey) {
     ASSERT_TRUE(high);
     ASSERT_TRUE(upstairs.WaitForSceneMiddle(Qt::red));
     const QPoint over = upstairs.OnScreen(*high, {6, 2, 3}, 2, 3);
-    ClickAt(over, 2);
+    ClickOnScreen(over, 2);
     EXPECT_TRUE(upstairs.WaitForWalkerDot(
         [&](QPointF at) { return std::hypot(at.x() - over.x(), at.y() - over.y()) < 3; }));
     EXPECT_EQ(upstairs.SceneMiddle(), QColor(Qt::red));
     // And a point over the ground alone takes him down.
     const QPoint ground = upstairs.OnScreen(*high, {6, 2, 3}, -4, 3);
-    ClickAt(ground, 2);
+    ClickOnScreen(ground, 2);
     EXPECT_TRUE(upstairs.WaitForSceneMiddle(Qt::green));
     Xdotool({"key", "Escape"});
     EXPECT_EQ(upstairs.Finish(), 0);
@@ -520,9 +502,9 @@ TEST(PlanWindow, WedgeFollowsAWalkInTheSceneWindowAndClickingItBackTakesThePoint
 
     // The plan active from the start, then a click into the scene window: the walk's keys go
     // there.
-    const Geometry sceneWindow = WindowGeometry(view.SceneWindow());
-    const QPoint clicked(sceneWindow.x + 20, sceneWindow.y + 20);
-    ClickAt(clicked);
+    const QRect sceneWindow = WindowOnScreen(view.SceneWindow());
+    const QPoint clicked = sceneWindow.topLeft() + QPoint(20, 20);
+    ClickOnScreen(clicked);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pointer() != clicked; }, OutcomeDeadlineMs))
         << "the scene window took the pointer home";
     const auto after = [&] {
