@@ -5,12 +5,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "library/SceneText.h"
+
 namespace {
 
-constexpr std::size_t WallCorners = 4;
-constexpr std::size_t BoxCorner = 1, BoxSizeX = 4, BoxSizeZ = 5;
-constexpr std::size_t BoxFlags = 7, FaceFlags = 6;
-constexpr std::size_t NumbersOfAnObject = 13;
+using ObjectLayout::WallCorners;
 
 // Corners the reader scaled alike are equal; a corner typed twice with a rounding apart is too.
 bool Same(double a, double b) {
@@ -22,7 +21,7 @@ bool Same(PlanSpot a, PlanSpot b) {
 
 // The number index of a wall's corner's x; y and z follow it.
 std::size_t CornerAt(std::size_t corner) {
-    return 1 + 3 * corner;
+    return ObjectLayout::Corners + 3 * corner;
 }
 
 PlanSpot WallCorner(const TObjectNumbers& numbers, std::size_t corner) {
@@ -55,7 +54,7 @@ double Tidy(double value) {
 }
 
 bool Complete(const TObjectNumbers& numbers) {
-    return numbers.size() >= NumbersOfAnObject;
+    return numbers.size() >= ObjectLayout::Count;
 }
 
 }  // namespace
@@ -87,8 +86,9 @@ TObjectNumbers Moved(TObjectType type, TObjectNumbers numbers, const TVertex& by
 std::vector<PlanSpot> OutlineOf(TObjectType type, const TObjectNumbers& numbers) {
     if (!Complete(numbers)) return {};
     if (type == TObjectType::Box) {
-        const double x0 = numbers[BoxCorner], z0 = numbers[BoxCorner + 2];
-        const double x1 = x0 + numbers[BoxSizeX], z1 = z0 + numbers[BoxSizeZ];
+        const double x0 = numbers[ObjectLayout::Corners], z0 = numbers[ObjectLayout::Corners + 2];
+        const double x1 = x0 + numbers[ObjectLayout::BoxSizes],
+                     z1 = z0 + numbers[ObjectLayout::BoxSizes + 1];
         return {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
     }
     std::vector<PlanSpot> outline;
@@ -158,7 +158,7 @@ std::optional<TDrawnObject> Drawn(TDrawKind kind, double material, PlanSpot from
         case TDrawKind::Box: {
             if (!wide || !deep || !(height > 0)) return std::nullopt;
             TObjectNumbers numbers{material, x0, bottom, z0, x1 - x0, z1 - z0, height};
-            numbers.resize(BoxFlags + FaceFlags, 1);
+            numbers.resize(ObjectLayout::Count, 1);  // every face
             return TDrawnObject{TObjectType::Box, numbers};
         }
     }

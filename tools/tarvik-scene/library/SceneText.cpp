@@ -16,8 +16,6 @@ namespace {
 
 using namespace SceneSchema;
 
-constexpr std::size_t NumbersPerObject = 13;
-
 // What a number of an object's value stands for, and so how it is compared and written.
 enum class TNumberKind {
     Material,    // an integer, the material's ID
@@ -26,8 +24,8 @@ enum class TNumberKind {
 };
 
 TNumberKind KindOf(TObjectType type, std::size_t index) {
-    if (index == 0) return TNumberKind::Material;
-    if (type == TObjectType::Box && index > 6) return TNumberKind::Plain;
+    if (index == ObjectLayout::Material) return TNumberKind::Material;
+    if (type == TObjectType::Box && index >= ObjectLayout::BoxFaces) return TNumberKind::Plain;
     return TNumberKind::Coordinate;
 }
 
@@ -243,7 +241,7 @@ TTextChange Inverse(const TTextChange& change) {
 }
 
 std::size_t NumberCountOf(TObjectType type) {
-    return type == TObjectType::Ignored ? 0 : NumbersPerObject;
+    return type == TObjectType::Ignored ? 0 : ObjectLayout::Count;
 }
 
 std::optional<std::vector<double>> ObjectNumbersOf(const SceneFacts& facts, std::size_t object) {

@@ -55,8 +55,18 @@ using TEditOutcome = std::variant<TTextChange, TEditRefusal>;
 // and its six face flags. A number the value leaves out reads as 0. None for an object the
 // reader ignores, or one whose text cannot be found.
 std::optional<std::vector<double>> ObjectNumbersOf(const SceneFacts& facts, std::size_t object);
-// How many numbers ObjectNumbersOf gives for a kind: 13 for a wall and for a box.
+// How many numbers ObjectNumbersOf gives for a kind: ObjectLayout::Count for a wall and a box.
 std::size_t NumberCountOf(TObjectType type);
+
+// Where each number stands in ObjectNumbersOf's list.
+namespace ObjectLayout {
+inline constexpr std::size_t Material = 0;
+inline constexpr std::size_t Corners = 1;  // a wall's corners (x y z each), a box's one corner
+inline constexpr std::size_t WallCorners = 4;
+inline constexpr std::size_t BoxSizes = 4;  // x z y
+inline constexpr std::size_t BoxFaces = 7;  // the six face flags
+inline constexpr std::size_t Count = 13;
+}  // namespace ObjectLayout
 
 // One step of an author's editing, gathered and then turned into one change of the text. The
 // facts must be those of a good load of the file, whose parts stay while the edit is gathered.
