@@ -460,15 +460,19 @@ std::optional<int> IniFile::KeyLine(std::string_view section, std::string_view k
 // ---------------------------------------------------------------------------------------------
 // Writes
 
+std::string AddedLineBreak(std::string_view text) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return "\n";
+    const std::string_view first = text.substr(0, end + 1);
+    // A first line that ends in a lone CR (cut short, or old Mac line ends) has no line break
+    // this reader knows: lines added with it would join the line before them.
+    return std::string(first.substr(WithoutLineBreak(first).size()));
+}
+
 std::string WithProfileString(std::string_view text, std::string_view section, std::string_view key,
                               std::string_view value) {
     const std::vector<std::string_view> lines = SplitLines(text);
-    const std::string_view firstBreak =
-        lines.empty() ? std::string_view()
-                      : lines.front().substr(WithoutLineBreak(lines.front()).size());
-    // A first line that ends in a lone CR (cut short, or old Mac line ends) has no line break
-    // this reader knows: lines added with it would join the line before them.
-    const std::string lineBreak = firstBreak.ends_with('\n') ? std::string(firstBreak) : "\n";
+    const std::string lineBreak = AddedLineBreak(text);
     const std::string keyLine = std::string(key) + "=" + std::string(value);
 
     // Where the first section of the name starts, and the line after its last non-blank line.

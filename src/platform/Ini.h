@@ -110,6 +110,9 @@ void WriteProfileInt(const std::string& path, std::string_view section, std::str
 void WriteProfileBool(const std::string& path, std::string_view section, std::string_view key,
                       bool value);
 
+// The line break of lines added to the text: its first line's (LF or CR LF), else LF.
+std::string AddedLineBreak(std::string_view text);
+
 // The edit a write makes, on the file's text: the text with the key written.
 std::string WithProfileString(std::string_view text, std::string_view section, std::string_view key,
                               std::string_view value);

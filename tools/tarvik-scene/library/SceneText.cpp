@@ -140,14 +140,6 @@ std::vector<TTextHunk> TokenHunks(const TKeyValue& value, std::string_view text,
     return hunks;
 }
 
-// The line ending a text's added lines get: its first line's, else LF.
-std::string LineEnding(std::string_view text) {
-    const std::size_t lineFeed = text.find('\n');
-    if (lineFeed != std::string_view::npos && lineFeed > 0 && text[lineFeed - 1] == '\r')
-        return "\r\n";
-    return "\n";
-}
-
 // Where lines added before end go: at the end of the last line before it that holds more
 // than blanks, before that line's own line ending; 0 when there is none.
 std::size_t AfterLastContent(std::string_view text, std::size_t end) {
@@ -167,7 +159,7 @@ std::size_t AfterLastContent(std::string_view text, std::size_t end) {
 TTextHunk AppendHunk(const IniFile& ini, std::string_view section,
                      const std::vector<std::string>& lines) {
     const std::string_view text = ini.Text();
-    const std::string ending = LineEnding(text);
+    const std::string ending = AddedLineBreak(text);
     const std::optional<std::size_t> sectionEnd = ini.SectionEnd(section);
     const std::size_t at = AfterLastContent(text, sectionEnd.value_or(text.size()));
     std::string inserted;
