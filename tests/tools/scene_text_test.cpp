@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Objekty]\no1=\"1 -5 0 -5 5 0 -5 5 0 5 -5 0 4\"\n"},
         TextCase{"LastLineUnendedStaysUnended", "[Objekty]\no1=" + Floor, AddWall(),
                  "[Objekty]\no1=" + Floor + "\no2=1 0 0 0 1 0 0 1 1 0 0 1 0"},
+        TextCase{"LastLineEndingInALoneCrKeepsIt", "[Objekty]\r\no1=" + Floor + "\r", AddWall(),
+                 "[Objekty]\r\no1=" + Floor + "\r\no2=1 0 0 0 1 0 0 1 1 0 0 1 0\r"},
         TextCase{"DeletedLastLineLeavesTheFileUnended",
                  "[Objekty]\r\no1=" + Floor + "\r\no2=" + Floor, Delete("o2"),
                  "[Objekty]\r\no1=" + Floor},

@@ -148,8 +148,9 @@ std::size_t AfterLastContent(std::string_view text, std::size_t end) {
            (IsBlank(text[last - 1]) || text[last - 1] == '\r' || text[last - 1] == '\n'))
         --last;
     if (last == 0) return 0;
-    std::size_t lineEnd = text.find('\n', last);
-    if (lineEnd == std::string_view::npos) return text.size();
+    std::size_t lineEnd = std::min(text.find('\n', last), text.size());
+    // The reader takes one CR before the line's end as part of its line break, as it does on a
+    // last line that has no LF: what is added goes before it.
     if (lineEnd > 0 && text[lineEnd - 1] == '\r') --lineEnd;
     return lineEnd;
 }
