@@ -397,7 +397,7 @@ void TPlanEditor::Commit(const DragOutcome& outcome) {
         const TDrawnObject added = *outcome.added;
         if (!bottomSet_) {
             const QSignalBlocker quiet(bottom_);
-            bottom_->setValue(added.numbers[2]);  // the first corner's y: where it stands
+            bottom_->setValue(added.numbers[ObjectLayout::Corners + 1]);  // where it stands
         }
         Write([&](TSceneEdit& edit) { edit.Add(added.type, added.numbers); }, true);
     } else if (outcome.start) {
@@ -442,7 +442,7 @@ void TPlanEditor::SetSelectionMaterial(double material) {
         for (const std::size_t object : Selected()) {
             TObjectNumbers numbers = NumbersOf(object);
             if (numbers.empty()) continue;
-            numbers[0] = material;
+            numbers[ObjectLayout::Material] = material;
             edit.SetNumbers(object, numbers);
         }
     });
