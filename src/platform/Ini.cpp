@@ -90,12 +90,16 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-std::string_view ProfileValue(std::string_view value) {
+std::string_view Unquoted(std::string_view value) {
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == '"' || value.front() == '\'')) {
         value = value.substr(1, value.size() - 2);
     }
-    return value.substr(0, MaxProfileValueLength);
+    return value;
+}
+
+std::string_view ProfileValue(std::string_view value) {
+    return Unquoted(value).substr(0, MaxProfileValueLength);
 }
 
 // As many names as fit into the listing buffer: each with its zero byte, one more zero at the
@@ -420,6 +424,7 @@ std::optional<IniKeySpan> IniFile::KeySpan(std::string_view section, std::string
     IniKeySpan span;
     span.valueStart = offsetOf(value);
     span.valueEnd = span.valueStart + value.size();
+    span.valueCut = Unquoted(found->value).size() > value.size();
     const std::size_t lineBreakBefore = text.rfind('\n', offsetOf(found->name));
     span.lineStart = lineBreakBefore == std::string_view::npos ? 0 : lineBreakBefore + 1;
     const std::size_t lineBreak = text.find('\n', offsetOf(found->value) + found->value.size());

@@ -40,6 +40,7 @@ struct IniName {
 struct IniKeySpan {
     std::size_t lineStart = 0, lineEnd = 0;
     std::size_t valueStart = 0, valueEnd = 0;
+    bool valueCut = false;  // the value goes on past the length limit, unread
 };
 
 // A listed key name, and the value and line of the key a lookup by that name finds ("" and 0

@@ -82,8 +82,11 @@ inline std::optional<PlanOnScreen> FindPlanOnScreen(const QString& plan, TVertex
     return found;
 }
 
+// xdotool's --sync waits for the pointer to move, which it never does when it is there already.
 inline void PointerTo(QPoint at) {
-    Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    const QString x = QString::number(at.x()), y = QString::number(at.y());
+    if (Xdotool({"getmouselocation"}).startsWith("x:" + x + " y:" + y + " ")) return;
+    Xdotool({"mousemove", "--sync", x, y});
 }
 
 inline void ClickOnScreen(QPoint at, int clicks = 1) {

@@ -2,7 +2,9 @@
 // outside are kept; a file that cannot be written is left as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "library/SceneFileEdits.h"
@@ -38,8 +40,31 @@ std::string CommentedText() {
 }
 
 // One random step of editing on a load, as the plan makes them: a move, a new wall or box, a
-// deletion, a duplicate, a material, the start.
-TEditOutcome RandomEdit(const SceneFacts& facts, std::mt19937& random) {
+// deletion, a duplicate, a material, the start; with how the file must read once it is written.
+struct RandomStep {
+    TEditOutcome outcome;
+    std::function<void(const SceneFacts& before, const SceneFacts& after)> readsAsMeant;
+};
+
+// The numbers an object reads, against those meant: a coordinate of a scaled file may land an
+// ulp or so apart.
+void ExpectNumbers(const SceneFacts& facts, std::size_t object, const std::vector<double>& meant) {
+    const std::vector<double> read = ObjectNumbersOf(facts, object).value();
+    ASSERT_EQ(read.size(), meant.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_NEAR(read[i], meant[i], 1e-12 * std::max(1.0, std::abs(meant[i])))
+            << facts.sources.objects[object].key << " number " << i;
+}
+
+std::size_t ObjectNamed(const SceneFacts& facts, const std::string& key) {
+    const auto& objects = facts.sources.objects;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (objects[i].key == key) return i;
+    ADD_FAILURE() << key << " is not read";
+    return 0;
+}
+
+RandomStep RandomEdit(const SceneFacts& facts, std::mt19937& random) {
     std::vector<std::size_t> editable;
     for (std::size_t i = 0; i < facts.sources.objects.size(); ++i)
         if (ObjectNumbersOf(facts, i)) editable.push_back(i);
@@ -49,6 +74,15 @@ TEditOutcome RandomEdit(const SceneFacts& facts, std::mt19937& random) {
     const int kind = editable.empty() ? 1 : pick(6);
     const std::size_t object =
         editable.empty() ? 0 : editable[std::size_t(pick(int(editable.size())))];
+    const std::string key = facts.sources.objects.empty() ? "" : facts.sources.objects[object].key;
+    const auto objectCount = [](const SceneFacts& f) { return f.sources.objects.size(); };
+    // A new object is read last.
+    const auto added = [&](std::vector<double> numbers) {
+        return [numbers, objectCount](const SceneFacts& before, const SceneFacts& after) {
+            ASSERT_EQ(objectCount(after), objectCount(before) + 1);
+            ExpectNumbers(after, objectCount(after) - 1, numbers);
+        };
+    };
     if (kind == 0 || kind == 4) {
         std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
         const bool box = facts.sources.objects[object].type == TObjectType::Box;
@@ -59,22 +93,38 @@ TEditOutcome RandomEdit(const SceneFacts& facts, std::mt19937& random) {
         }
         if (kind == 4) numbers[0] = facts.scene.Materials.empty() ? 1 : facts.scene.Materials[0].ID;
         edit.SetNumbers(object, numbers);
-    } else if (kind == 1) {
+        return {edit.Finish(), [key, numbers](const SceneFacts&, const SceneFacts& after) {
+                    ExpectNumbers(after, ObjectNamed(after, key), numbers);
+                }};
+    }
+    if (kind == 1) {
         const double x = step(), z = step();
-        if (pick(2) == 0)
-            edit.Add(TObjectType::Wall, {1, x, 0, z, x + 1, 0, z, x + 1, 2.5, z, x, 2.5, z});
-        else
-            edit.Add(TObjectType::Box, {2, x, 0, z, 1, 1, 0.5, 1, 1, 1, 1, 1, 1});
-    } else if (kind == 2) {
+        const std::vector<double> numbers =
+            pick(2) == 0 ? std::vector<double>{1, x, 0, z, x + 1, 0, z, x + 1, 2.5, z, x, 2.5, z}
+                         : std::vector<double>{2, x, 0, z, 1, 1, 0.5, 1, 1, 1, 1, 1, 1};
+        edit.Add(numbers[0] == 1 ? TObjectType::Wall : TObjectType::Box, numbers);
+        return {edit.Finish(), added(numbers)};
+    }
+    if (kind == 2) {
         edit.Delete(object);
-    } else if (kind == 3) {
+        return {edit.Finish(), [objectCount](const SceneFacts& before, const SceneFacts& after) {
+                    EXPECT_EQ(objectCount(after) + 1, objectCount(before));
+                }};
+    }
+    if (kind == 3) {
         std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
         numbers[1] += 0.1;
         edit.Add(facts.sources.objects[object].type, numbers);
-    } else {
-        edit.SetStart({step(), 0.15, step()}, 15.0 * pick(24));
+        return {edit.Finish(), added(numbers)};
     }
-    return edit.Finish();
+    const TVertex start{step(), 0.15, step()};
+    const double yaw = 15.0 * pick(24);
+    edit.SetStart(start, yaw);
+    return {edit.Finish(), [start, yaw](const SceneFacts&, const SceneFacts& after) {
+                EXPECT_EQ(after.scene.StartPos.x, start.x);
+                EXPECT_EQ(after.scene.StartPos.z, start.z);
+                EXPECT_EQ(after.scene.StartYaw, yaw);
+            }};
 }
 
 class RandomEdits : public testing::TestWithParam<std::string (*)()> {};
@@ -90,15 +140,21 @@ TEST_P(RandomEdits, UndoOfAllGivesBackTheBytes) {
         TSceneFileEditor editor(path, std::string(load.ini.Text()));
         int written = 0;
         for (int i = 0; i < 25; ++i) {
-            const TEditResult result =
-                editor.Apply(load.ini.Text(), RandomEdit(load.Facts(), random));
+            const RandomStep step = RandomEdit(load.Facts(), random);
+            const TEditResult result = editor.Apply(load.ini.Text(), step.outcome);
             ASSERT_TRUE(result.kind == TEditResult::Kind::Written ||
                         result.kind == TEditResult::Kind::Unchanged)
                 << result.message;
             written += result.kind == TEditResult::Kind::Written;
-            load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
-            ASSERT_FALSE(load.error)
-                << "seed " << seed << ", step " << i << ": " << load.error->what();
+            SceneLoad after = LoadSceneWithoutGL(path, ReaderMessages::Keep);
+            ASSERT_FALSE(after.error)
+                << "seed " << seed << ", step " << i << ": " << after.error->what();
+            // No step is written that reads back otherwise than it meant.
+            if (result.kind == TEditResult::Kind::Written) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(i));
+                step.readsAsMeant(load.Facts(), after.Facts());
+            }
+            load = std::move(after);
             editor.Read(load.ini.Text());
         }
         const std::string edited = ReadWholeFile(path);
@@ -146,6 +202,18 @@ TEST(SceneFileEditor, EditsFromOutsideAreKept) {
         ASSERT_EQ(scene.MoveFirstCorner(0.5).kind, TEditResult::Kind::Written);
         scene.SaveFromOutside("; my walls\n" + ReadWholeFile(scene.path));
         scene.editor.Read(scene.load.ini.Text());
+        EXPECT_EQ(scene.editor.Undo().kind, TEditResult::Kind::Written);
+        EXPECT_EQ(ReadWholeFile(scene.path), "; my walls\n" + scene.original);
+    }
+    {  // redo outlives a save elsewhere as undo does
+        EditedScene scene;
+        ASSERT_EQ(scene.MoveFirstCorner(0.5).kind, TEditResult::Kind::Written);
+        const std::string moved = ReadWholeFile(scene.path);
+        ASSERT_EQ(scene.editor.Undo().kind, TEditResult::Kind::Written);
+        scene.SaveFromOutside("; my walls\n" + scene.original);
+        scene.editor.Read(scene.load.ini.Text());
+        EXPECT_EQ(scene.editor.Redo().kind, TEditResult::Kind::Written);
+        EXPECT_EQ(ReadWholeFile(scene.path), "; my walls\n" + moved);
         EXPECT_EQ(scene.editor.Undo().kind, TEditResult::Kind::Written);
         EXPECT_EQ(ReadWholeFile(scene.path), "; my walls\n" + scene.original);
     }

@@ -147,6 +147,72 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ZeroScaleRefusesPlacing", "[Globals]\nMeritko=0\n[Objekty]\n", AddWall(), ""}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
+// A wall whose value is 2,045 characters, its last corner after a run of blanks: a move that
+// lengthens the numbers before it would push that corner past what the reader reads.
+std::string LongValueWall() {
+    const std::string head = "1 0 0 0 1 0 0 1 2 0 ", tail = "0 2 0";
+    return head + std::string(2045 - head.size() - tail.size(), ' ') + tail;
+}
+
+// Moves every x of the object by dx (scene units), as an arrow key does.
+EditSteps MoveX(std::string key, double dx) {
+    return [key, dx](TSceneEdit& edit, const SceneFacts& facts) {
+        const std::size_t object = ObjectNamed(facts, key);
+        std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
+        for (std::size_t i = 1; i < numbers.size(); i += 3) numbers[i] += dx;
+        edit.SetNumbers(object, numbers);
+    };
+}
+
+// Each way an edited text can fail to read back as the edit means it: the edit is refused with
+// what the reader would do, and nothing is changed.
+struct RefusalCase {
+    const char* name;
+    std::string text;
+    EditSteps edit;
+    const char* because;  // a part of the refusal's message
+};
+
+class ReadBackRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ReadBackRefusal, RefusesWhatWouldReadOtherwise) {
+    const RefusalCase& test = GetParam();
+    ScopedTempDir dir;
+    const SceneLoad load = LoadSceneWithoutGL(dir.Write("s.tvk", test.text), ReaderMessages::Keep);
+    ASSERT_FALSE(load.error) << load.error->what();
+    TSceneEdit edit(load.Facts());
+    test.edit(edit, load.Facts());
+    const TEditOutcome outcome = edit.Finish();
+    ASSERT_TRUE(std::holds_alternative<TEditRefusal>(outcome)) << "the edit is written";
+    EXPECT_NE(std::get<TEditRefusal>(outcome).message.find(test.because), std::string::npos)
+        << std::get<TEditRefusal>(outcome).message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBackRefusal,
+    testing::Values(
+        RefusalCase{"ValueLongerThanTheReaderReads", "[Objekty]\no1=" + LongValueWall() + "\n",
+                    MoveX("o1", 0.1),
+                    "o1's value would be longer than the reader reads (2,047 characters)"},
+        RefusalCase{"NewKeyPastTheListingLimit", "[Objekty]\n" + FullListing(), AddWall(),
+                    "as many keys as the reader lists (16,384 bytes of names)"},
+        RefusalCase{"NumberTheFileCannotHold", "[Globals]\nMeritko=1e-300\n[Objekty]\no1=" + Floor,
+                    MoveX("o1", 1e10), "would no longer load"},
+        RefusalCase{"DeletedKeyWrittenAgainBelow",
+                    "[Objekty]\no1=" + Floor + "\no1=1 0 0 0 1 0 0 1 1 0 0 1 0\n", Delete("o1"),
+                    "the next one would be read in its place"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The same long wall moved the other way keeps its length: the edit is written.
+TEST(ReadBackRefusal, AnEditThatStillFitsIsWritten) {
+    ScopedTempDir dir;
+    const std::string text = "[Objekty]\no1=" + LongValueWall() + "\n";
+    const SceneLoad load = LoadSceneWithoutGL(dir.Write("s.tvk", text), ReaderMessages::Keep);
+    TSceneEdit edit(load.Facts());
+    MoveX("o1", 1)(edit, load.Facts());
+    EXPECT_TRUE(std::holds_alternative<TTextChange>(edit.Finish()));
+}
+
 // The listing limit counts names, not objects: the same file with one name shorter takes one.
 TEST(SceneTextEdit, ListingLimitIsTheReadersOwn) {
     ScopedTempDir dir;

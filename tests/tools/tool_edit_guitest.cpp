@@ -64,6 +64,7 @@ class EditProcess : public ToolProcess {
     }
 
     const QString& PlanWindow() const { return plan_; }
+    const QString& SceneWindow() const { return scene_; }
     const QString& Question() const { return question_; }
 
   private:
@@ -149,7 +150,42 @@ TEST(EditCommand, DrawingMovingDeletingAndUndoingWriteTheFile) {
     Keys({"ctrl+shift+z"});
     EXPECT_TRUE(WaitForText(scene, withWall)) << ReadWholeFile(scene);
 
+    Keys({"ctrl+q"});
+    EXPECT_EQ(edit.Finish(), 0) << edit.Err().toStdString();
+}
+
+// Esc in the plan ends nothing; in the scene window it closes that window alone, the plan and
+// its undo stay, and the plan shows the scene window again.
+TEST(EditCommand, EscClosesNoMoreThanTheSceneWindow) {
+    ScopedTempDir dir;
+    const std::string original = EditedScene(dir);
+    const std::string scene = dir.Write("s.tvk", original);
+    EditProcess edit;
+    ASSERT_TRUE(edit.Start(scene, WalkerWords));
+    const auto plan = FindPlanOnScreen(edit.PlanWindow(), Feet, StartX);
+    ASSERT_TRUE(plan);
+    ClickIntoThePlan(*plan);
+    // The first Esc clears the selection, so Del deletes nothing; the second ends nothing. Had
+    // either Del deleted oSide, the second would take the ground.
+    ClickOnScreen(plan->At(10, 0));
+    Keys({"Escape", "Escape", "Delete"});
+    ClickOnScreen(plan->At(10, 0));
+    Keys({"Delete"});
+    const std::string deleted = WaitForChange(scene, original);
+    ASSERT_EQ(deleted, WithoutLine(original, "oSide=")) << "the editing goes on after Esc";
+
+    ClickOnScreen(WindowOnScreen(edit.SceneWindow()).center());
     Keys({"Escape"});
+    ASSERT_TRUE(WaitUntilGone("^This program uses your OpenGL$"));
+    ClickIntoThePlan(*plan);
+    Keys({"ctrl+z"});
+    EXPECT_TRUE(WaitForText(scene, original)) << "the undo outlives the scene window";
+    Keys({"v"});
+    EXPECT_TRUE(edit.FindWindows()) << "the scene window again";
+    EXPECT_TRUE(edit.WaitForScenePixel(0.75, 0.85, FloorGrey));
+
+    ClickIntoThePlan(*plan);
+    Keys({"ctrl+w"});
     EXPECT_EQ(edit.Finish(), 0) << edit.Err().toStdString();
 }
 
@@ -182,7 +218,7 @@ TEST(EditCommand, ASaveFromOutsideIsKept) {
         << edit.Err().toStdString();
     EXPECT_EQ(ReadWholeFile(scene), saved) << "the save from outside is not undone";
 
-    Keys({"Escape"});
+    Keys({"ctrl+q"});
     EXPECT_EQ(edit.Finish(), 0);
 }
 
@@ -196,7 +232,7 @@ TEST(EditCommand, OffersToMakeAFileThatDoesNotExist) {
     Keys({"Return"});
     ASSERT_TRUE(yes.FindWindows());
     EXPECT_EQ(ReadWholeFile(made), NewSceneText("%e%/textury/", "dlazba.jpg"));
-    Keys({"Escape"});
+    Keys({"ctrl+q"});
     EXPECT_EQ(yes.Finish(), 0) << yes.Err().toStdString();
 
     const std::string refused = dir.folder() + "refused.tvk";

@@ -28,10 +28,16 @@ PlanSpot WallCorner(const TObjectNumbers& numbers, std::size_t corner) {
     return {numbers[CornerAt(corner)], numbers[CornerAt(corner) + 2]};
 }
 
+TVertex WallVertex(const TObjectNumbers& numbers, std::size_t corner) {
+    return {numbers[CornerAt(corner)], numbers[CornerAt(corner) + 1],
+            numbers[CornerAt(corner) + 2]};
+}
+
+// Horizontal as the model classifies the wall it makes, which the plan draws and walks on: a
+// wall whose heights differ at all is slanted, and has no floor's handles.
 bool Horizontal(const TObjectNumbers& numbers) {
-    for (std::size_t corner = 1; corner < WallCorners; ++corner)
-        if (!Same(numbers[CornerAt(corner) + 1], numbers[CornerAt(0) + 1])) return false;
-    return true;
+    return ClassifyPlane(WallVertex(numbers, 0), WallVertex(numbers, 1), WallVertex(numbers, 2),
+                         WallVertex(numbers, 3)) == PlaneY;
 }
 
 // The distinct points the corners stand at seen from above, in the corners' order.

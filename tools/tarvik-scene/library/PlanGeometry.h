@@ -13,6 +13,10 @@
 #include "scene/Walker.h"
 #include "scene/uScena.h"
 
+// How the pointer meets the plan, in the plan's pixels.
+inline constexpr double PointingReachPixels = 6;  // how near the pointer must be to a wall's line
+inline constexpr double ClickSlopPixels = 4;      // a press and release this close are a click
+
 // A point of the plan: scene x and z.
 struct PlanSpot {
     double x = 0, z = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/AtomicWrite.h"
@@ -42,69 +43,97 @@ std::optional<std::string> ReadWhole(const std::string& path) {
     return bytes;
 }
 
-}  // namespace
-
-void TEditHistory::Record(const TTextChange& change) {
-    undo_.push_back({Inverse(change), false});
-    redo_.clear();
+// The changes that take a step's changes back, in the order they are made.
+std::vector<TTextChange> Inverses(const std::vector<TTextChange>& changes) {
+    std::vector<TTextChange> inverses;
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+        inverses.push_back(Inverse(*change));
+    return inverses;
 }
 
-bool TEditHistory::CanUndo() const {
-    return !undo_.empty();
+// Each step's changes live in the text as it is when they are made: the outside change is
+// carried down the stack, moved by each change in turn, until a step's bytes meet it.
+void CarryDown(std::vector<TEditHistory::Step>& stack, TOutsideChange outside) {
+    const std::ptrdiff_t growth =
+        std::ptrdiff_t(outside.newLength) - std::ptrdiff_t(outside.oldLength);
+    for (auto step = stack.rbegin(); step != stack.rend(); ++step) {
+        const bool meets =
+            step->blocked ||
+            std::any_of(step->changes.begin(), step->changes.end(), [&](const TTextChange& change) {
+                return std::any_of(change.hunks.begin(), change.hunks.end(),
+                                   [&](const TTextHunk& h) { return Meets(h, outside); });
+            });
+        if (meets) {
+            // Making the steps behind it means making this one first.
+            for (; step != stack.rend(); ++step) step->blocked = true;
+            return;
+        }
+        for (TTextChange& change : step->changes) {
+            std::ptrdiff_t before = 0;
+            for (TTextHunk& hunk : change.hunks) {
+                if (hunk.offset > outside.start) {
+                    hunk.offset = std::size_t(std::ptrdiff_t(hunk.offset) + growth);
+                } else {
+                    before +=
+                        std::ptrdiff_t(hunk.inserted.size()) - std::ptrdiff_t(hunk.removed.size());
+                }
+            }
+            outside.start = std::size_t(std::ptrdiff_t(outside.start) + before);
+        }
+    }
+}
+
+}  // namespace
+
+void TEditHistory::Record(const TTextChange& change, std::string name, bool merge) {
+    redo_.clear();
+    if (merge && !undo_.empty() && !undo_.back().blocked) {
+        auto& changes = undo_.back().changes;
+        changes.insert(changes.begin(), Inverse(change));
+        return;
+    }
+    undo_.push_back({std::move(name), {Inverse(change)}, false});
 }
 
 bool TEditHistory::UndoBlocked() const {
     return !undo_.empty() && undo_.back().blocked;
 }
 
-std::optional<TTextChange> TEditHistory::UndoChange() const {
+std::optional<std::vector<TTextChange>> TEditHistory::UndoChanges() const {
     if (undo_.empty() || undo_.back().blocked) return std::nullopt;
-    return undo_.back().back;
+    return undo_.back().changes;
 }
 
-std::optional<TTextChange> TEditHistory::RedoChange() const {
-    if (redo_.empty()) return std::nullopt;
-    return redo_.back();
+std::optional<std::vector<TTextChange>> TEditHistory::RedoChanges() const {
+    if (redo_.empty() || redo_.back().blocked) return std::nullopt;
+    return redo_.back().changes;
+}
+
+std::string TEditHistory::UndoName() const {
+    return undo_.empty() ? "" : undo_.back().name;
+}
+
+std::string TEditHistory::RedoName() const {
+    return redo_.empty() ? "" : redo_.back().name;
 }
 
 void TEditHistory::Undone() {
-    redo_.push_back(Inverse(undo_.back().back));
+    Step& step = undo_.back();
+    redo_.push_back({std::move(step.name), Inverses(step.changes), false});
     undo_.pop_back();
 }
 
 void TEditHistory::Redone() {
-    undo_.push_back({Inverse(redo_.back()), false});
+    Step& step = redo_.back();
+    undo_.push_back({std::move(step.name), Inverses(step.changes), false});
     redo_.pop_back();
 }
 
-// Each step's change lives in the text as it was after that step: the outside change is
-// carried down the stack, moved by each step's undo, until a step's bytes meet it.
 void TEditHistory::ChangedOutside(std::string_view before, std::string_view after) {
     if (before == after) return;
-    redo_.clear();
-    TOutsideChange outside = Difference(before, after);
-    const std::ptrdiff_t growth =
-        std::ptrdiff_t(outside.newLength) - std::ptrdiff_t(outside.oldLength);
-    for (auto step = undo_.rbegin(); step != undo_.rend(); ++step) {
-        const bool meets = step->blocked ||
-                           std::any_of(step->back.hunks.begin(), step->back.hunks.end(),
-                                       [&](const TTextHunk& hunk) { return Meets(hunk, outside); });
-        if (meets) {
-            // Undoing the steps below means undoing this one first.
-            for (; step != undo_.rend(); ++step) step->blocked = true;
-            return;
-        }
-        std::ptrdiff_t before = 0;
-        for (TTextHunk& hunk : step->back.hunks) {
-            if (hunk.offset > outside.start) {
-                hunk.offset = std::size_t(std::ptrdiff_t(hunk.offset) + growth);
-            } else {
-                before +=
-                    std::ptrdiff_t(hunk.inserted.size()) - std::ptrdiff_t(hunk.removed.size());
-            }
-        }
-        outside.start = std::size_t(std::ptrdiff_t(outside.start) + before);
-    }
+    const TOutsideChange outside = Difference(before, after);
+    CarryDown(undo_, outside);
+    CarryDown(redo_, outside);
 }
 
 TSceneFileEditor::TSceneFileEditor(std::string path, std::string text)
@@ -129,8 +158,10 @@ bool TSceneFileEditor::StillAsRead(TEditResult& result) {
     return false;
 }
 
-TEditResult TSceneFileEditor::Write(const TTextChange& change) {
-    const std::optional<std::string> edited = Applied(text_, change);
+TEditResult TSceneFileEditor::Write(const std::vector<TTextChange>& changes) {
+    std::optional<std::string> edited = text_;
+    for (const TTextChange& change : changes)
+        if (edited) edited = Applied(*edited, change);
     if (!edited) return {TEditResult::Kind::Refused, "The edit does not fit the file's text"};
     if (const std::optional<std::string> failure = ReplaceFileBytes(path_, *edited))
         return {TEditResult::Kind::WriteFailed,
@@ -139,7 +170,20 @@ TEditResult TSceneFileEditor::Write(const TTextChange& change) {
     return {TEditResult::Kind::Written, ""};
 }
 
-TEditResult TSceneFileEditor::Apply(std::string_view basis, const TEditOutcome& edit) {
+TEditResult TSceneFileEditor::Make(const std::function<std::optional<Changes>()>& changes,
+                                   const std::string& blocked,
+                                   const std::function<void()>& record) {
+    TEditResult result;
+    if (!StillAsRead(result)) return result;
+    const std::optional<Changes> made = changes();
+    if (!made) return {TEditResult::Kind::Refused, blocked};
+    result = Write(*made);
+    if (result.kind == TEditResult::Kind::Written) record();
+    return result;
+}
+
+TEditResult TSceneFileEditor::Apply(std::string_view basis, const TEditOutcome& edit,
+                                    std::string name, bool merge) {
     if (const auto* refusal = std::get_if<TEditRefusal>(&edit))
         return {TEditResult::Kind::Refused, refusal->message};
     const TTextChange& change = std::get<TTextChange>(edit);
@@ -147,34 +191,22 @@ TEditResult TSceneFileEditor::Apply(std::string_view basis, const TEditOutcome& 
     if (basis != text_)
         return {TEditResult::Kind::Refused,
                 "The plan does not show " + path_ + " as it is now: nothing was applied"};
-    TEditResult result;
-    if (!StillAsRead(result)) return result;
-    result = Write(change);
-    if (result.kind == TEditResult::Kind::Written) history_.Record(change);
-    return result;
+    return Make([&] { return std::optional(Changes{change}); }, "",
+                [&] { history_.Record(change, std::move(name), merge); });
 }
 
 TEditResult TSceneFileEditor::Undo() {
     if (!history_.CanUndo()) return {TEditResult::Kind::Refused, "Nothing to undo"};
-    TEditResult result;
-    if (!StillAsRead(result)) return result;
-    const std::optional<TTextChange> change = history_.UndoChange();
-    if (!change)
-        return {TEditResult::Kind::Refused,
+    return Make([&] { return history_.UndoChanges(); },
                 "The text the last edit wrote was changed in " + path_ +
-                    " since: undo would overwrite it, so the newer text stays"};
-    result = Write(*change);
-    if (result.kind == TEditResult::Kind::Written) history_.Undone();
-    return result;
+                    " since: undo would overwrite it, so the newer text stays",
+                [&] { history_.Undone(); });
 }
 
 TEditResult TSceneFileEditor::Redo() {
     if (!history_.CanRedo()) return {TEditResult::Kind::Refused, "Nothing to redo"};
-    TEditResult result;
-    if (!StillAsRead(result)) return result;
-    const std::optional<TTextChange> change = history_.RedoChange();
-    if (!change) return {TEditResult::Kind::Refused, "Nothing to redo"};
-    result = Write(*change);
-    if (result.kind == TEditResult::Kind::Written) history_.Redone();
-    return result;
+    return Make([&] { return history_.RedoChanges(); },
+                "The text the undone edit would give back was changed in " + path_ +
+                    " since: redo would overwrite it, so the newer text stays",
+                [&] { history_.Redone(); });
 }

@@ -11,41 +11,50 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "library/SceneText.h"
 
-// The undo and redo of a text's edits. Each step is kept as the change that takes it back,
-// in the coordinates of the text after it; a change made from outside moves them, or blocks
-// those whose bytes it touched.
+// The undo and redo of a text's edits, each step under a name for the author ("move o3").
+// Each step is kept as the changes that take it back, applied in order, in the coordinates of
+// the text after it; redo likewise. A change made from outside moves both stacks with it, or
+// blocks the steps whose bytes it touched and those behind them.
 class TEditHistory {
   public:
-    // An edit made to the text (its change, as applied).
-    void Record(const TTextChange& change);
-    bool CanUndo() const;
+    // An edit made to the text (its change, as applied). With merge, it joins the last step,
+    // which undoes both at once (a run of nudges); a blocked last step takes none.
+    void Record(const TTextChange& change, std::string name, bool merge = false);
+    bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
-    // The change that undoes the last edit in the present text; nothing when there is none or
-    // its bytes were changed from outside.
-    std::optional<TTextChange> UndoChange() const;
-    std::optional<TTextChange> RedoChange() const;
+    // The changes that undo the last edit in the present text, applied in order; nothing when
+    // there is none or its bytes were changed from outside.
+    std::optional<std::vector<TTextChange>> UndoChanges() const;
+    std::optional<std::vector<TTextChange>> RedoChanges() const;
+    // The names of the steps an undo and a redo would take; empty when there is none.
+    std::string UndoName() const;
+    std::string RedoName() const;
     // The undo or redo was made.
     void Undone();
     void Redone();
     // Whether the last edit is there but cannot be undone, its bytes changed from outside.
     bool UndoBlocked() const;
-    // The text changed from before to after, not by an edit of this history: the steps move
-    // with it, those whose bytes it touched are blocked, and redo is forgotten.
+    // The text changed from before to after, not by an edit of this history: the steps of both
+    // stacks move with it, and those whose bytes it touched are blocked with all behind them.
     void ChangedOutside(std::string_view before, std::string_view after);
 
-  private:
     struct Step {
-        TTextChange back;  // from the text after the step to the text before it
+        std::string name;
+        std::vector<TTextChange> changes;  // applied in order to the text as it is
         bool blocked = false;
     };
+
+  private:
     std::vector<Step> undo_;
-    std::vector<TTextChange> redo_;  // each the change that makes the step again
+    std::vector<Step> redo_;
 };
 
 // What became of one edit, undo or redo.
@@ -72,17 +81,26 @@ class TSceneFileEditor {
     // the file was changed from outside.
     void Read(std::string_view text);
 
-    // Applies the change, computed on the text basis, to the file.
-    TEditResult Apply(std::string_view basis, const TEditOutcome& edit);
+    // Applies the change, computed on the text basis, to the file, as one step of undo under
+    // name, or as part of the last one with merge.
+    TEditResult Apply(std::string_view basis, const TEditOutcome& edit, std::string name = "edit",
+                      bool merge = false);
     TEditResult Undo();
     TEditResult Redo();
+    const TEditHistory& History() const { return history_; }
     bool CanUndo() const { return history_.CanUndo(); }
     bool CanRedo() const { return history_.CanRedo(); }
 
   private:
     // Reads the file; false (with result filled in) when it is no longer what the editor knows.
     bool StillAsRead(TEditResult& result);
-    TEditResult Write(const TTextChange& change);
+    using Changes = std::vector<TTextChange>;
+    // Every write's one path: the file still as read, then the changes (asked for once it is
+    // read: a change from outside may have moved them; none when blocked) written and recorded.
+    TEditResult Make(const std::function<std::optional<Changes>()>& changes,
+                     const std::string& blocked, const std::function<void()>& record);
+    // Writes the text with the changes made in order.
+    TEditResult Write(const Changes& changes);
 
     std::string path_;
     std::string text_;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "library/NumberText.h"
+#include "library/ReadBack.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -274,6 +275,7 @@ void TSceneEdit::SetNumbers(std::size_t object, const std::vector<double>& numbe
         texts[i] = TextOf(kind, numbers[i], scale);
     }
     for (TTextHunk& hunk : TokenHunks(*value, text_, texts)) hunks_.push_back(std::move(hunk));
+    intent_.changed.insert_or_assign(object, numbers);
 }
 
 void TSceneEdit::Add(TObjectType type, const std::vector<double>& numbers) {
@@ -283,7 +285,7 @@ void TSceneEdit::Add(TObjectType type, const std::vector<double>& numbers) {
     if (scale == 0) return Refuse("Meritko is 0: every wall is a point, and none can be placed");
     std::string name = FreeName(type == TObjectType::Box ? Box.prefix : Wall.prefix);
     Append(Objects, name + "=" + NumbersLine(type, numbers, scale));
-    addedNames_.push_back(std::move(name));
+    intent_.added.push_back({std::move(name), type, numbers});
 }
 
 void TSceneEdit::Delete(std::size_t object) {
@@ -292,11 +294,13 @@ void TSceneEdit::Delete(std::size_t object) {
         source.line == 0 ? std::nullopt : facts_.ini.KeySpan(Objects, source.key);
     if (!span) return Refuse("[Objekty] " + source.key + " cannot be deleted: it was not read");
     hunks_.push_back(LineRemoval(text_, *span));
+    intent_.deleted.insert(object);
 }
 
 void TSceneEdit::SetStart(const TVertex& start, double yaw) {
     SetGlobal(SceneSchema::Start, {start.x, start.y, start.z});
     SetGlobal(Natoceni, {std::nullopt, yaw});
+    intent_.start = {start, yaw};
 }
 
 void TSceneEdit::SetGlobal(const TSchemaKey& key,
@@ -329,7 +333,7 @@ void TSceneEdit::Append(std::string_view section, std::string line) {
 std::string TSceneEdit::FreeName(char letter) const {
     std::vector<std::string> names;
     for (const IniName& key : facts_.ini.AllKeyNames(Objects)) names.emplace_back(key.name);
-    names.insert(names.end(), addedNames_.begin(), addedNames_.end());
+    for (const TAddedObject& added : intent_.added) names.push_back(added.key);
     uint64_t next = 1;
     for (const std::string& name : names) {
         const std::optional<uint64_t> number = NumberAfter(name, letter);
@@ -355,17 +359,7 @@ TEditOutcome TSceneEdit::Finish() const {
                      [](const TTextHunk& a, const TTextHunk& b) { return a.offset < b.offset; });
     const std::optional<std::string> edited = Applied(text_, change);
     if (!edited) return TEditRefusal{"These edits overlap; make them one at a time"};
-    if (!addedNames_.empty()) {
-        // The reader lists the keys it reads within a limit; a new object past it would be
-        // written but never read.
-        const std::vector<std::string> listed = IniFile::Parse(*edited).KeyNames(Objects);
-        for (const std::string& name : addedNames_) {
-            if (std::find(listed.begin(), listed.end(), name) == listed.end())
-                return TEditRefusal{"[Objekty] holds as many keys as the reader lists (" +
-                                    std::to_string(ProfileListingLimit) +
-                                    " bytes of names): a new object there would not be read"};
-        }
-    }
+    if (auto refusal = ReadBackRefusal(facts_, *edited, intent_)) return TEditRefusal{*refusal};
     return change;
 }
 

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "library/ReadBack.h"
 #include "library/SceneLoad.h"
 
 // One replacement in a text: at offset, the bytes removed give way to the bytes inserted.
@@ -85,9 +86,12 @@ class TSceneEdit {
     // "Start" (x y z) and the yaw, the second number of "Natoceni", in degrees.
     void SetStart(const TVertex& start, double yaw);
 
-    // The change, or why it cannot be made: an object past the key-listing limit, a scale of
-    // 0, an object the reader did not read. Nothing is changed then.
+    // The change, or why it cannot be made: a scale of 0, an object the reader did not read,
+    // or a text that would not read back as the edit means it (ReadBack.h). Nothing is
+    // changed then.
     TEditOutcome Finish() const;
+    // The objects added so far, with the keys they are written under.
+    const std::vector<TAddedObject>& Added() const { return intent_.added; }
 
   private:
     void Refuse(std::string message);
@@ -100,7 +104,7 @@ class TSceneEdit {
     std::vector<TTextHunk> hunks_;
     // Lines to add at the end of a section, by the section's name.
     std::vector<std::pair<std::string, std::vector<std::string>>> appended_;
-    std::vector<std::string> addedNames_;
+    TEditIntent intent_;  // what the hunks mean, for their proof
     std::optional<std::string> refusal_;
 };
 

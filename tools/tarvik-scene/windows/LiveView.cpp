@@ -2,6 +2,7 @@
 #include "windows/LiveView.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QScreen>
 #include <algorithm>
 #include <iostream>
@@ -99,6 +100,35 @@ QRect PlanBeside(const QRect& scene, const QRect& screen, QSize wanted) {
     return {x, y, width, height};
 }
 
+namespace {
+
+// The editing lasts as long as the plan, which holds its undo: Esc closes the scene window
+// alone, as it closes the program's, and the plan opens it again where the walker stood.
+int EditUntilThePlanCloses(TPlanWindow& plan, TPlanEditor& editor, TfrmScena& window) {
+    bool ended = false;
+    QEventLoop planAlone;
+    const auto end = [&] {
+        ended = true;
+        window.close();
+        planAlone.quit();
+    };
+    plan.onEnd = end;
+    editor.onEnd = [&plan] { plan.close(); };
+    editor.onShowScene = [&] {
+        if (window.isVisible())
+            window.requestActivate();
+        else
+            planAlone.quit();
+    };
+    while (!ended) {
+        window.ShowModal();
+        if (!ended) planAlone.exec();
+    }
+    return 0;
+}
+
+}  // namespace
+
 int ShowLiveView(const TLiveViewRequest& request) {
     TfrmScena window(nullptr, request.settings);
     TSceneOnScreen onScreen(window);
@@ -143,7 +173,7 @@ int ShowLiveView(const TLiveViewRequest& request) {
         // An edit's write is loaded at once; the watch then knows the file as written.
         if (editor && live) editor->onReload = [&live] { live->Reload(); };
     }
-
+    if (editor) return EditUntilThePlanCloses(*plan, *editor, window);
     window.ShowModal();
     return 0;
 }

@@ -26,9 +26,6 @@
 #include "library/SceneLoad.h"
 #include "scene/Walker.h"
 
-inline constexpr double PointingReachPixels = 6;  // how near the pointer must be to a wall's line
-inline constexpr double ClickSlopPixels = 4;      // a press and release this close are a click
-
 // The part of the scene the window shows: the scene point at the window's centre and the scale.
 struct PlanView {
     double centreX = 0, centreZ = 0;

@@ -1,0 +1,219 @@
+// The editing session without a window: sequences of pointer and key input on the plan, and the
+// bytes the scene file holds after them.
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "library/EditSession.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// A ground of 10 by 10 around the origin, wall o1 across it at z -2 from x -1 to 1, wall o2 at
+// x 3, and the start at z 4 looking up the plan.
+const std::string Scene =
+    "[Globals]\nStart=0 0.15 4\nNatoceni=0 0\n"
+    "[mA]\nID=1\n[mB]\nID=2\n"
+    "[Objekty]\n"
+    "oGround=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5\n"
+    "o1=2 -1 0 -2 1 0 -2 1 2 -2 -1 2 -2\n"
+    "o2=2 3 0 -1 3 0 1 3 2 1 3 2 -1\n";
+
+constexpr double PixelsPerUnit = 100;  // reaches of a few pixels are a few hundredths
+
+// One input of a sequence.
+struct Press {
+    double x, z;
+    bool shift = false, control = false;
+};
+struct Move {
+    double x, z;
+    bool control = false;
+};
+struct Release {
+    double x, z;
+    bool control = false;
+};
+struct Key {
+    TEditKey key;
+    bool control = false, shift = false;
+    double time = 0;
+};
+using Input = std::variant<Press, Move, Release, Key>;
+
+// The session on a scene file, loaded again whenever a reply asks, as the plan window does.
+struct Editing {
+    ScopedTempDir dir;
+    std::string path;
+    SceneLoad load;
+    TEditSession session;
+    TSessionReply last;
+
+    explicit Editing(const std::string& text) : path(dir.Write("s.tvk", text)), session(path) {
+        Load();
+    }
+    void Load() {
+        load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
+        ASSERT_FALSE(load.error) << load.error->what();
+        session.ShowScene(load.Facts());
+    }
+    static TPlanPointer Pointer(double x, double z, bool shift, bool control) {
+        TPlanPointer pointer;
+        pointer.at = {x, z};
+        pointer.shift = shift;
+        pointer.control = control;
+        pointer.pixelsPerUnit = PixelsPerUnit;
+        return pointer;
+    }
+    void Do(const Input& input) {
+        if (const auto* p = std::get_if<Press>(&input))
+            last = session.Press(Pointer(p->x, p->z, p->shift, p->control));
+        else if (const auto* m = std::get_if<Move>(&input))
+            last = session.DragTo(Pointer(m->x, m->z, false, m->control));
+        else if (const auto* r = std::get_if<Release>(&input))
+            last = session.Release(Pointer(r->x, r->z, false, r->control));
+        else {
+            const Key& k = std::get<Key>(input);
+            last = session.Key({k.key, k.shift, k.control, k.time});
+        }
+        if (last.reload) Load();
+    }
+    void Do(const std::vector<Input>& inputs) {
+        for (const Input& input : inputs) Do(input);
+    }
+    std::string Text() const { return ReadWholeFile(path); }
+};
+
+// The scene with one line replaced.
+std::string With(const std::string& from, const std::string& to) {
+    std::string text = Scene;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+struct SequenceCase {
+    const char* name;
+    std::vector<Input> inputs;
+    std::string after;
+};
+
+class EditSequence : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(EditSequence, WritesWhatTheInputMeans) {
+    Editing editing(Scene);
+    editing.Do(GetParam().inputs);
+    EXPECT_EQ(editing.Text(), GetParam().after) << editing.last.message;
+}
+
+const std::string O1 = "o1=2 -1 0 -2 1 0 -2 1 2 -2 -1 2 -2\n";
+const std::string O2 = "o2=2 3 0 -1 3 0 1 3 2 1 3 2 -1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditSequence,
+    testing::Values(
+        SequenceCase{"ArrowNudgesTheSelectionOneGridStep",
+                     {Press{0, -2}, Release{0, -2}, Key{TEditKey::Right}},
+                     With(O1, "o1=2 -0.9 0 -2 1.1 0 -2 1.1 2 -2 -0.9 2 -2\n")},
+        SequenceCase{"DragMovesOnTheGrid",
+                     {Press{0, -2}, Move{0.5, -2}, Move{1.02, -1.49}, Release{1.02, -1.49}},
+                     With(O1, "o1=2 0 0 -1.5 2 0 -1.5 2 2 -1.5 0 2 -1.5\n")},
+        SequenceCase{"ControlDragsOffTheGrid",
+                     {Press{0, -2}, Move{0.5, -2, true}, Release{0.25, -2, true}},
+                     With(O1, "o1=2 -0.75 0 -2 1.25 0 -2 1.25 2 -2 -0.75 2 -2\n")},
+        SequenceCase{"ReshapingAnEndMovesItsCornersOnly",
+                     {Press{0, -2}, Release{0, -2}, Press{1, -2}, Move{1.5, -2}, Release{2, -3}},
+                     With(O1, "o1=2 -1 0 -2 2 0 -3 2 2 -3 -1 2 -2\n")},
+        SequenceCase{"WallModeDrawsOnTheFloorUnderTheDrag",
+                     {Key{TEditKey::W}, Press{-2, 2}, Move{0, 2}, Release{2, 2}},
+                     Scene + "o3=1 -2 0 2 2 0 2 2 2.5 2 -2 2.5 2\n"},
+        SequenceCase{"BoxModeDrawsABoxWithEveryFace",
+                     {Key{TEditKey::B}, Press{-2, 1}, Move{0, 2}, Release{-1, 2}},
+                     Scene + "k1=1 -2 0 1 1 1 2.5 1 1 1 1 1 1\n"},
+        SequenceCase{
+            "ShiftAddsAndDeleteTakesBoth",
+            {Press{0, -2}, Release{0, -2}, Press{3, 0, true}, Release{3, 0}, Key{TEditKey::Delete}},
+            With(O1 + O2, "")},
+        SequenceCase{"DuplicateIsOneStepAwayAndSelected",
+                     {Press{3, 0}, Release{3, 0}, Key{TEditKey::D, true}, Key{TEditKey::Left}},
+                     Scene + "o3=2 3 0 -0.9 3 0 1.1 3 2 1.1 3 2 -0.9\n"},
+        SequenceCase{"EscCallsOffADrag",
+                     {Press{0, -2}, Move{1, -2}, Key{TEditKey::Escape}, Release{1, -2}},
+                     Scene},
+        SequenceCase{"EscThenClearsTheSelection",
+                     {Press{0, -2}, Release{0, -2}, Key{TEditKey::Escape}, Key{TEditKey::Escape},
+                      Key{TEditKey::Delete}},
+                     Scene},
+        SequenceCase{
+            "AFloorMovesOnlyOnceSelected",
+            {Press{-4, 4}, Move{-3, 4}, Release{-3, 4}, Press{-4, 4}, Move{-3, 4}, Release{-3, 4}},
+            With("oGround=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5", "oGround=1 -4 0 -5 6 0 -5 6 0 5 -4 0 5")},
+        SequenceCase{"StartDraggedAndTurned",
+                     {Press{0, 4}, Move{1, 4}, Release{1, 4.5}, Press{1, 4.22}, Move{1.5, 4.3},
+                      Release{2, 4.5}},
+                     With("Start=0 0.15 4\nNatoceni=0 0", "Start=1 0.15 4.5\nNatoceni=0 90")},
+        SequenceCase{"UndoAndRedo",
+                     {Press{0, -2}, Release{0, -2}, Key{TEditKey::Delete}, Key{TEditKey::Z, true},
+                      Key{TEditKey::Z, true}, Key{TEditKey::Y, true}},
+                     With(O1, "")}),
+    [](const testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+
+// Nudges less than a second apart are one step of undo, named for what it moved; a pause
+// starts the next.
+TEST(EditSession, QuickNudgesAreOneUndoStep) {
+    Editing editing(Scene);
+    editing.Do({Press{0, -2}, Release{0, -2}, Key{TEditKey::Right, false, false, 10},
+                Key{TEditKey::Right, false, false, 10.5},
+                Key{TEditKey::Right, false, false, 11.2}});
+    const std::string nudged = editing.Text();
+    EXPECT_EQ(editing.session.StatusText(), "selected: o1  ·  Ctrl+Z: undo move o1");
+    editing.Do(Key{TEditKey::Right, false, false, 13});
+    editing.Do(Key{TEditKey::Z, true});
+    EXPECT_EQ(editing.Text(), nudged) << "the nudge after a pause is a step of its own";
+    editing.Do(Key{TEditKey::Z, true});
+    EXPECT_EQ(editing.Text(), Scene) << "three quick nudges undone at once";
+    EXPECT_EQ(editing.session.StatusText(), "selected: o1  ·  Ctrl+Y: redo move o1");
+}
+
+// Esc never ends the editing; Ctrl+Q and Ctrl+W do, and V asks for the scene window.
+TEST(EditSession, OnlyControlQAndWEnd) {
+    Editing editing(Scene);
+    for (const Key& key :
+         {Key{TEditKey::Escape}, Key{TEditKey::Escape}, Key{TEditKey::Q}, Key{TEditKey::W}}) {
+        editing.Do(key);
+        EXPECT_FALSE(editing.last.end);
+    }
+    editing.Do(Key{TEditKey::V});
+    EXPECT_TRUE(editing.last.showScene);
+    for (const TEditKey key : {TEditKey::Q, TEditKey::W}) {
+        editing.Do(Key{key, true});
+        EXPECT_TRUE(editing.last.end);
+    }
+}
+
+// A save from outside lands during a drag: the drag is written on the new text when what it
+// dragged reads the same there, and dropped with a word when it does not.
+TEST(EditSession, ADragAcrossASaveFromOutside) {
+    {
+        Editing editing(Scene);
+        editing.Do({Press{0, -2}, Move{1, -2}});
+        const std::string saved = "; a note\n" + Scene;
+        editing.dir.Write("s.tvk", saved);
+        editing.Load();
+        editing.Do(Release{1, -2});
+        EXPECT_EQ(editing.Text(), "; a note\n" + With(O1, "o1=2 0 0 -2 2 0 -2 2 2 -2 0 2 -2\n"));
+    }
+    {
+        Editing editing(Scene);
+        editing.Do({Press{0, -2}, Move{1, -2}});
+        const std::string saved = With(O1, "o1=2 -1 0 -2 1 0 -2 1 3 -2 -1 3 -2\n");
+        editing.dir.Write("s.tvk", saved);
+        editing.Load();
+        editing.Do(Release{1, -2});
+        EXPECT_EQ(editing.Text(), saved);
+        EXPECT_NE(editing.last.message.find("The drag was dropped: o1 was changed"),
+                  std::string::npos)
+            << editing.last.message;
+    }
+}
+
+}  // namespace
