@@ -474,56 +474,62 @@ std::string AddedLineBreak(std::string_view text) {
     return std::string(first.substr(WithoutLineBreak(first).size()));
 }
 
+namespace {
+
+// Where lines added before end go: at the end of the last line before it that holds more
+// than blanks, before that line's own line break; 0 when there is none.
+std::size_t AfterLastContent(std::string_view text, std::size_t end) {
+    std::size_t last = end;
+    while (last > 0 &&
+           (IsBlank(text[last - 1]) || text[last - 1] == '\r' || text[last - 1] == '\n'))
+        --last;
+    if (last == 0) return 0;
+    std::size_t lineEnd = std::min(text.find('\n', last), text.size());
+    // The reader takes one CR before the line's end as part of its line break, as it does on a
+    // last line that has no LF: what is added goes before it, or the CR would join the line.
+    if (lineEnd > 0 && text[lineEnd - 1] == '\r') --lineEnd;
+    return lineEnd;
+}
+
+}  // namespace
+
+IniTextEdit LinesAddedToSection(const IniFile& ini, std::string_view section,
+                                const std::vector<std::string>& lines) {
+    const std::string_view text = ini.Text();
+    const std::string lineBreak = AddedLineBreak(text);
+    const std::optional<std::size_t> sectionEnd = ini.SectionEnd(section);
+    const std::size_t at = AfterLastContent(text, sectionEnd.value_or(text.size()));
+    std::string inserted;
+    if (!sectionEnd) inserted += (at > 0 ? lineBreak : "") + "[" + std::string(section) + "]";
+    for (const std::string& line : lines) {
+        if (!inserted.empty() || at > 0) inserted += lineBreak;
+        inserted += line;
+    }
+    // A text of no content gets whole lines.
+    if (at == 0 && text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        inserted += lineBreak;
+    return {at, "", inserted};
+}
+
 std::string WithProfileString(std::string_view text, std::string_view section, std::string_view key,
                               std::string_view value) {
-    const std::vector<std::string_view> lines = SplitLines(text);
-    const std::string lineBreak = AddedLineBreak(text);
-    const std::string keyLine = std::string(key) + "=" + std::string(value);
-
-    // Where the first section of the name starts, and the line after its last non-blank line.
-    std::size_t sectionLine = lines.size();
-    std::size_t insertAt = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view content = WithoutLineBreak(lines[i]);
-        const IniLine line = ClassifyLine(content);
-        if (sectionLine == lines.size()) {
-            if (line.kind == IniLine::Kind::Section && EqualNoCase(line.name, section)) {
-                sectionLine = i;
-                insertAt = i + 1;
-            }
-            continue;
-        }
-        if (line.kind == IniLine::Kind::Section) {
-            break;
-        }
-        if (line.kind == IniLine::Kind::Key && EqualNoCase(line.name, key)) {
-            // Replaced where it stands, under the name as the file spells it.
-            std::string edited(text.substr(0, lines[i].data() - text.data()));
-            edited += std::string(line.name) + "=" + std::string(value);
-            edited += lines[i].substr(content.size());
-            edited += text.substr(lines[i].data() + lines[i].size() - text.data());
-            return edited;
-        }
-        if (!TrimBlanks(content).empty()) {
-            insertAt = i + 1;
-        }
+    const IniFile ini = IniFile::Parse(text);
+    if (const std::optional<IniKeySpan> span = ini.KeySpan(section, key)) {
+        // Replaced where it stands, under the name as the file spells it, its line break kept.
+        const std::string_view line = text.substr(span->lineStart, span->lineEnd - span->lineStart);
+        const std::string_view content = WithoutLineBreak(line);
+        const IniLine parsed = ClassifyLine(content);
+        std::string edited(text.substr(0, span->lineStart));
+        edited += std::string(parsed.name) + "=" + std::string(value);
+        edited += line.substr(content.size());
+        edited += text.substr(span->lineEnd);
+        return edited;
     }
-
-    std::string added;
-    if (sectionLine == lines.size()) {
-        added = "[" + std::string(section) + "]" + lineBreak;
-    }
-    added += keyLine + lineBreak;
-    const std::size_t offset =
-        insertAt == lines.size() ? text.size() : lines[insertAt].data() - text.data();
-    std::string edited(text.substr(0, offset));
-    if (!edited.empty() && edited.back() != '\n') {
-        // The last line had no line break of its own. One that ends in a CR gets only the LF:
-        // a second CR would become part of its value.
-        edited += edited.back() == '\r' ? "\n" : lineBreak;
-    }
-    edited += added;
-    edited += text.substr(offset);
+    const IniTextEdit added =
+        LinesAddedToSection(ini, section, {std::string(key) + "=" + std::string(value)});
+    std::string edited(text.substr(0, added.offset));
+    edited += added.inserted;
+    edited += text.substr(added.offset);
     return edited;
 }
 

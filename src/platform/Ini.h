@@ -114,6 +114,23 @@ void WriteProfileBool(const std::string& path, std::string_view section, std::st
 // The line break of lines added to the text: its first line's (LF or CR LF), else LF.
 std::string AddedLineBreak(std::string_view text);
 
+// One replacement in an INI text: at offset (in bytes), removed gives way to inserted.
+struct IniTextEdit {
+    std::size_t offset = 0;
+    std::string removed;
+    std::string inserted;
+    bool operator==(const IniTextEdit&) const = default;
+};
+
+// The one rule for adding lines to a section, which every write of a new key and every scene
+// edit's new object follow: after the section's last line that holds more than blanks, each on
+// a line of its own with the text's line break (AddedLineBreak). A section the text lacks is
+// added at its end. The text's own last line ending stays as it is: a text that ends without a
+// line break still does, and a last line that ends in a lone CR keeps it last, since that CR
+// would otherwise join the line before it.
+IniTextEdit LinesAddedToSection(const IniFile& ini, std::string_view section,
+                                const std::vector<std::string>& lines);
+
 // The edit a write makes, on the file's text: the text with the key written.
 std::string WithProfileString(std::string_view text, std::string_view section, std::string_view key,
                               std::string_view value);

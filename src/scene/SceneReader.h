@@ -8,8 +8,9 @@
 //
 // Besides the model, the reader tells where everything came from (TSceneSources): each
 // material's section and the texture file it built, each object's key, line, material and
-// walls, and each wall's object and box face. It is the only
-// code that turns scene text into values; tools ask it rather than read the file again.
+// walls, and each wall's object and box face. Tools ask it rather than read the file again: its
+// NumberList is how the tools' text edits cut a value into numbers, and an edit is proven by
+// reading the edited text with ReadScene before it is written.
 #pragma once
 
 #include <cstdint>

@@ -141,40 +141,6 @@ std::vector<TTextHunk> TokenHunks(const TKeyValue& value, std::string_view text,
     return hunks;
 }
 
-// Where lines added before end go: at the end of the last line before it that holds more
-// than blanks, before that line's own line ending; 0 when there is none.
-std::size_t AfterLastContent(std::string_view text, std::size_t end) {
-    std::size_t last = end;
-    while (last > 0 &&
-           (IsBlank(text[last - 1]) || text[last - 1] == '\r' || text[last - 1] == '\n'))
-        --last;
-    if (last == 0) return 0;
-    std::size_t lineEnd = std::min(text.find('\n', last), text.size());
-    // The reader takes one CR before the line's end as part of its line break, as it does on a
-    // last line that has no LF: what is added goes before it.
-    if (lineEnd > 0 && text[lineEnd - 1] == '\r') --lineEnd;
-    return lineEnd;
-}
-
-// The lines, each after a line ending, at the end of the section's content (or, for a
-// section the file lacks, the section too at the end of the text).
-TTextHunk AppendHunk(const IniFile& ini, std::string_view section,
-                     const std::vector<std::string>& lines) {
-    const std::string_view text = ini.Text();
-    const std::string ending = AddedLineBreak(text);
-    const std::optional<std::size_t> sectionEnd = ini.SectionEnd(section);
-    const std::size_t at = AfterLastContent(text, sectionEnd.value_or(text.size()));
-    std::string inserted;
-    if (!sectionEnd) inserted += (at > 0 ? ending : "") + "[" + std::string(section) + "]";
-    for (const std::string& line : lines) {
-        if (!inserted.empty() || at > 0) inserted += ending;
-        inserted += line;
-    }
-    // An empty file gets whole lines.
-    if (at == 0 && text.empty()) inserted += ending;
-    return {at, "", inserted};
-}
-
 // The bytes a key's line takes: its line with its line ending; for a last line without one,
 // the line ending before it instead, so that the file still ends as it did.
 TTextHunk LineRemoval(std::string_view text, const IniKeySpan& span) {
@@ -354,7 +320,7 @@ TEditOutcome TSceneEdit::Finish() const {
     if (refusal_) return TEditRefusal{*refusal_};
     TTextChange change{hunks_};
     for (const auto& [section, lines] : appended_)
-        change.hunks.push_back(AppendHunk(facts_.ini, section, lines));
+        change.hunks.push_back(LinesAddedToSection(facts_.ini, section, lines));
     std::stable_sort(change.hunks.begin(), change.hunks.end(),
                      [](const TTextHunk& a, const TTextHunk& b) { return a.offset < b.offset; });
     const std::optional<std::string> edited = Applied(text_, change);

@@ -25,12 +25,7 @@
 #include "library/SceneLoad.h"
 
 // One replacement in a text: at offset, the bytes removed give way to the bytes inserted.
-struct TTextHunk {
-    std::size_t offset = 0;
-    std::string removed;
-    std::string inserted;
-    bool operator==(const TTextHunk&) const = default;
-};
+using TTextHunk = IniTextEdit;
 
 // The replacements of one edit, in the order of their offsets in the text before it; they do
 // not overlap.
