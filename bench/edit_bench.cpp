@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "library/PlanEdits.h"
 #include "library/SceneFileEdits.h"
+#include "library/SceneText.h"
 #include "platform/Messages.h"
 #include "support/LargestScene.h"
 #include "support/OpenWindow.h"
@@ -46,8 +48,7 @@ void EditToFrame(benchmark::State& state, SceneCopy& copy, const std::string& ke
         QElapsedTimer clock;
         clock.start();
         const SceneFacts facts = open.onScreen.Facts();
-        std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
-        numbers[1] += step;
+        const TObjectNumbers numbers = Moved(ObjectNumbersOf(facts, object).value(), {step, 0, 0});
         step = -step;
         TSceneEdit edit(facts);
         edit.SetNumbers(object, numbers);

@@ -89,7 +89,10 @@ void ReadGlobals(const Reading& reading) {
     ReadNumbers<1>(reading, Skrceni, {&scene.CrouchHeight});
     TVertex& start = scene.StartPos;
     ReadNumbers<3>(reading, Start, {&start.x, &start.y, &start.z});
-    ReadNumbers<2>(reading, Natoceni, {&scene.StartPitch, &scene.StartYaw});
+    std::array<double*, 2> angles{};
+    angles[NatoceniPitch] = &scene.StartPitch;
+    angles[NatoceniYaw] = &scene.StartYaw;
+    ReadNumbers<2>(reading, Natoceni, angles);
     ReadNumbers<1>(reading, Vyskok, {&scene.JumpSpeed});
 }
 
@@ -163,8 +166,12 @@ void NameWalls(const TScene& scene, TSceneSources& sources, uint8_t face) {
 
 // A box's faces: the sides 1 to 4 going round it, then the bottom 5 and the top 6. Each face is
 // built from the box's two bounds per axis, so its corners share its plane's coordinate exactly.
+// The numbers are taken in the order BoxLayout gives them, after the material's.
 void ReadBox(TScene& scene, TSceneSources& sources, NumberList& numbers, const TMaterial* material,
              const std::string& key) {
+    static_assert(BoxLayout::Origin == MaterialNumber + 1 &&
+                  BoxLayout::Sizes == BoxLayout::Origin + 3 &&
+                  BoxLayout::Faces == BoxLayout::Sizes + 3);
     const TVertex origin = NextVertex(numbers);
     const double sizeX = numbers.Next();
     const double sizeZ = numbers.Next();
@@ -183,6 +190,7 @@ void ReadBox(TScene& scene, TSceneSources& sources, NumberList& numbers, const T
     }};
 
     std::string faceName = key + '1';  // the key and the face's digit
+    static_assert(std::tuple_size_v<decltype(faces)> == FaceCount);
     for (std::size_t face = 0; face < faces.size(); ++face) {
         faceName.back() = static_cast<char>('1' + face);
         // Only a flag of exactly 1 makes the face; a missing flag reads as 0.
@@ -194,13 +202,13 @@ void ReadBox(TScene& scene, TSceneSources& sources, NumberList& numbers, const T
     }
 }
 
+// The corners are taken in the order WallLayout gives them, after the material's number.
 void ReadSingleWall(TScene& scene, TSceneSources& sources, NumberList& numbers,
                     const TMaterial* material, const std::string& key) {
-    const TVertex p1 = NextVertex(numbers);
-    const TVertex p2 = NextVertex(numbers);
-    const TVertex p3 = NextVertex(numbers);
-    const TVertex p4 = NextVertex(numbers);
-    AddWall(scene, p1, p2, p3, p4, material, key);
+    static_assert(WallLayout::FirstCorner == MaterialNumber + 1);
+    std::array<TVertex, WallLayout::Corners> corners;
+    for (TVertex& corner : corners) corner = NextVertex(numbers);
+    AddWall(scene, corners[0], corners[1], corners[2], corners[3], material, key);
     NameWalls(scene, sources, 0);
 }
 

@@ -47,6 +47,10 @@ inline constexpr TSchemaKey Pruhledny{"Pruhledny", "0", 0};
 inline constexpr TSchemaKey ID{"ID", "0", 0};
 inline constexpr TSchemaKey Soubor{"Soubor", "x", 0};
 
+// Where "Natoceni"'s two numbers stand: the pitch, then the yaw.
+inline constexpr int NatoceniPitch = 0;
+inline constexpr int NatoceniYaw = 1;
+
 // The kinds of "Objekty" keys, told by the key's first character as written; any other key
 // has only its material number read, then it is ignored.
 struct TObjectKind {
@@ -60,6 +64,21 @@ inline constexpr TObjectKind Wall{'o'};
 // top. Each is named by the box's key followed by its digit, 1 to FaceCount.
 enum TBoxFace : uint8_t { FaceFront = 1, FaceRight, FaceBack, FaceLeft, FaceBottom, FaceTop };
 inline constexpr int FaceCount = FaceTop;
+
+// Where each number of an object's value stands, counted from 0. Every value begins with the
+// material's number.
+inline constexpr int MaterialNumber = 0;
+namespace WallLayout {
+inline constexpr int FirstCorner = 1;  // x y z of each corner, in drawing order
+inline constexpr int Corners = 4;
+inline constexpr int Count = FirstCorner + 3 * Corners;
+}  // namespace WallLayout
+namespace BoxLayout {
+inline constexpr int Origin = 1;  // x y z of the corner with the least of each
+inline constexpr int Sizes = 4;   // along x, then z, then y
+inline constexpr int Faces = 7;   // a flag per face, in TBoxFace order: 1 makes the face
+inline constexpr int Count = Faces + FaceCount;
+}  // namespace BoxLayout
 
 // Where "%e%" stands for the executable's folder (no trailing separator), case-sensitive.
 inline constexpr std::string_view FolderMacro = "%e%";

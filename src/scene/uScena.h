@@ -24,6 +24,7 @@
 
 struct TVertex {
     double x = 0, y = 0, z = 0;
+    bool operator==(const TVertex&) const = default;
 };
 
 struct TMaterial {

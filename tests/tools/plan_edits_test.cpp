@@ -10,14 +10,21 @@
 
 namespace {
 
-using Numbers = TObjectNumbers;
+// The numbers as a value writes them.
+using Numbers = std::vector<double>;
+TObjectNumbers Wall(const Numbers& value) {
+    return FromValueNumbers(TObjectType::Wall, value).value();
+}
+TObjectNumbers Box(const Numbers& value) {
+    return FromValueNumbers(TObjectType::Box, value).value();
+}
 
 // An upright wall from (1, 2) to (4, 2) on the plan, 0 to 3 high, of material 7.
-const Numbers Upright{7, 1, 0, 2, 4, 0, 2, 4, 3, 2, 1, 3, 2};
+const TObjectNumbers Upright = Wall({7, 1, 0, 2, 4, 0, 2, 4, 3, 2, 1, 3, 2});
 // A floor at y 1 over x 0..2, z 0..3.
-const Numbers Floor{7, 0, 1, 0, 2, 1, 0, 2, 1, 3, 0, 1, 3};
+const TObjectNumbers Floor = Wall({7, 0, 1, 0, 2, 1, 0, 2, 1, 3, 0, 1, 3});
 // A box at (1, 0, 1), 2 wide, 3 deep, 4 high, its bottom left out.
-const Numbers Box{3, 1, 0, 1, 2, 3, 4, 1, 1, 1, 1, 0, 1};
+const TObjectNumbers Crate = Box({3, 1, 0, 1, 2, 3, 4, 1, 1, 1, 1, 0, 1});
 
 TEST(PlanEdits, SnappingToTheGrid) {
     const struct {
@@ -32,13 +39,13 @@ TEST(PlanEdits, SnappingToTheGrid) {
 }
 
 TEST(PlanEdits, MovesShiftCornersOnlyAndKeepSizesFlagsAndMaterial) {
-    EXPECT_EQ(Moved(TObjectType::Wall, Upright, {1, 0.5, -2}),
+    EXPECT_EQ(ValueNumbers(Moved(Upright, {1, 0.5, -2})),
               (Numbers{7, 2, 0.5, 0, 5, 0.5, 0, 5, 3.5, 0, 2, 3.5, 0}));
-    EXPECT_EQ(Moved(TObjectType::Box, Box, {-1, 1, 1}),
+    EXPECT_EQ(ValueNumbers(Moved(Crate, {-1, 1, 1})),
               (Numbers{3, 0, 1, 2, 2, 3, 4, 1, 1, 1, 1, 0, 1}));
     // A step of the grid lands on the decimal, and what does not move keeps its digits.
-    const Numbers fine{1, -4.7, 0.123456789012, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const Numbers moved = Moved(TObjectType::Box, fine, {0.1, 0, 0});
+    const TObjectNumbers fine = Box({1, -4.7, 0.123456789012, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const Numbers moved = ValueNumbers(Moved(fine, {0.1, 0, 0}));
     EXPECT_EQ(moved[1], -4.6);
     EXPECT_EQ(moved[2], 0.123456789012);
 }
@@ -72,49 +79,46 @@ TEST(PlanEdits, HandlesAreAnUprightWallsEndsAndAFloorsCorners) {
         return pairs;
     };
     using Pairs = std::vector<std::pair<double, double>>;
-    EXPECT_EQ(spots(HandlesOf(TObjectType::Wall, Upright)), (Pairs{{1, 2}, {4, 2}}));
-    EXPECT_EQ(spots(HandlesOf(TObjectType::Wall, Floor)), (Pairs{{0, 0}, {2, 0}, {2, 3}, {0, 3}}));
-    EXPECT_TRUE(HandlesOf(TObjectType::Box, Box).empty());
-    const Numbers slanted{1, 0, 0, 0, 2, 0, 0, 2, 1, 2, 0, 1, 2};
-    EXPECT_TRUE(HandlesOf(TObjectType::Wall, slanted).empty());
+    EXPECT_EQ(spots(HandlesOf(Upright)), (Pairs{{1, 2}, {4, 2}}));
+    EXPECT_EQ(spots(HandlesOf(Floor)), (Pairs{{0, 0}, {2, 0}, {2, 3}, {0, 3}}));
+    EXPECT_TRUE(HandlesOf(Crate).empty());
+    EXPECT_TRUE(HandlesOf(Wall({1, 0, 0, 0, 2, 0, 0, 2, 1, 2, 0, 1, 2})).empty());
+    // Heights a rounding apart make a slanted wall to the model, which draws it so: no floor's
+    // handles for it.
+    EXPECT_TRUE(HandlesOf(Wall({1, 0, 1, 0, 2, 1, 0, 2, 1 + 1e-12, 3, 0, 1, 3})).empty());
 }
 
 TEST(PlanEdits, ReshapingMovesOnlyTheCornersOfTheHandle) {
     const struct {
         const char* what;
-        TObjectType type;
-        Numbers before;
+        TObjectNumbers before;
         PlanSpot handle, to;
         Numbers after;
     } cases[] = {
         {"an upright wall's end: both its corners",
-         TObjectType::Wall,
          Upright,
          {4, 2},
          {5, 6},
          {7, 1, 0, 2, 5, 0, 6, 5, 3, 6, 1, 3, 2}},
         {"an upright wall along z: only the dragged end",
-         TObjectType::Wall,
-         {1, 0, 0, 0, 0, 0, 5, 0, 2, 5, 0, 2, 0},
+         Wall({1, 0, 0, 0, 0, 0, 5, 0, 2, 5, 0, 2, 0}),
          {0, 5},
          {0, 7},
          {1, 0, 0, 0, 0, 0, 7, 0, 2, 7, 0, 2, 0}},
         {"a rectangular floor stays a rectangle",
-         TObjectType::Wall,
          Floor,
          {2, 3},
          {3, 4},
          {7, 0, 1, 0, 3, 1, 0, 3, 1, 4, 0, 1, 4}},
         {"any other floor moves that corner alone",
-         TObjectType::Wall,
-         {1, 0, 0, 0, 4, 0, 1, 3, 0, 5, -1, 0, 2},
+         Wall({1, 0, 0, 0, 4, 0, 1, 3, 0, 5, -1, 0, 2}),
          {3, 5},
          {2, 6},
          {1, 0, 0, 0, 4, 0, 1, 2, 0, 6, -1, 0, 2}},
-        {"a box is not reshaped", TObjectType::Box, Box, {1, 1}, {0, 0}, Box},
+        {"a box is not reshaped", Crate, {1, 1}, {0, 0}, ValueNumbers(Crate)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Reshaped(c.type, c.before, c.handle, c.to), c.after) << c.what;
+        EXPECT_EQ(ValueNumbers(Reshaped(c.before, c.handle, c.to)), c.after) << c.what;
 }
 
 TEST(PlanEdits, DrawnWallsFloorsAndBoxes) {
@@ -122,23 +126,23 @@ TEST(PlanEdits, DrawnWallsFloorsAndBoxes) {
         const char* what;
         TDrawKind kind;
         PlanSpot from, to;
-        std::optional<TDrawnObject> drawn;
+        std::optional<TObjectNumbers> drawn;
     } cases[] = {
         {"a wall runs from the press to the release",
          TDrawKind::Wall,
          {3, 1},
          {-1, 1},
-         TDrawnObject{TObjectType::Wall, {2, 3, 0.5, 1, -1, 0.5, 1, -1, 3, 1, 3, 3, 1}}},
+         Wall({2, 3, 0.5, 1, -1, 0.5, 1, -1, 3, 1, 3, 3, 1})},
         {"a floor is a rectangle whichever way it is drawn",
          TDrawKind::Floor,
          {3, 4},
          {1, 2},
-         TDrawnObject{TObjectType::Wall, {2, 1, 0.5, 2, 3, 0.5, 2, 3, 0.5, 4, 1, 0.5, 4}}},
+         Wall({2, 1, 0.5, 2, 3, 0.5, 2, 3, 0.5, 4, 1, 0.5, 4})},
         {"a box has all six faces",
          TDrawKind::Box,
          {3, 4},
          {1, 2},
-         TDrawnObject{TObjectType::Box, {2, 1, 0.5, 2, 2, 2, 2.5, 1, 1, 1, 1, 1, 1}}},
+         Box({2, 1, 0.5, 2, 2, 2, 2.5, 1, 1, 1, 1, 1, 1})},
         {"a wall of no length", TDrawKind::Wall, {1, 1}, {1, 1}, std::nullopt},
         {"a floor of no depth", TDrawKind::Floor, {1, 1}, {4, 1}, std::nullopt},
         {"a box of no width", TDrawKind::Box, {1, 1}, {1, 4}, std::nullopt},
@@ -147,8 +151,8 @@ TEST(PlanEdits, DrawnWallsFloorsAndBoxes) {
         const auto drawn = Drawn(c.kind, 2, c.from, c.to, 0.5, 2.5);
         ASSERT_EQ(drawn.has_value(), c.drawn.has_value()) << c.what;
         if (!drawn) continue;
-        EXPECT_EQ(drawn->type, c.drawn->type) << c.what;
-        EXPECT_EQ(drawn->numbers, c.drawn->numbers) << c.what;
+        EXPECT_EQ(TypeOf(*drawn), TypeOf(*c.drawn)) << c.what;
+        EXPECT_EQ(ValueNumbers(*drawn), ValueNumbers(*c.drawn)) << c.what;
     }
 }
 
@@ -158,10 +162,9 @@ TEST(PlanEdits, OutlinesSeenFromAbove) {
         for (const PlanSpot p : outline) values.insert(values.end(), {p.x, p.z});
         return values;
     };
-    EXPECT_EQ(xs(OutlineOf(TObjectType::Box, Box)), (std::vector<double>{1, 1, 3, 1, 3, 4, 1, 4}));
-    EXPECT_EQ(xs(OutlineOf(TObjectType::Wall, Upright)),
-              (std::vector<double>{1, 2, 4, 2, 4, 2, 1, 2}));
-    EXPECT_TRUE(OutlineOf(TObjectType::Wall, {1, 2, 3}).empty()) << "numbers cut short";
+    EXPECT_EQ(xs(OutlineOf(Crate)), (std::vector<double>{1, 1, 3, 1, 3, 4, 1, 4}));
+    EXPECT_EQ(xs(OutlineOf(Upright)), (std::vector<double>{1, 2, 4, 2, 4, 2, 1, 2}));
+    EXPECT_FALSE(FromValueNumbers(TObjectType::Wall, {1, 2, 3})) << "numbers cut short";
 }
 
 // A click near any face of a box is the box; near a wall the wall; elsewhere the floor under it.

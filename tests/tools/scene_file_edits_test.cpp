@@ -48,8 +48,9 @@ struct RandomStep {
 
 // The numbers an object reads, against those meant: a coordinate of a scaled file may land an
 // ulp or so apart.
-void ExpectNumbers(const SceneFacts& facts, std::size_t object, const std::vector<double>& meant) {
-    const std::vector<double> read = ObjectNumbersOf(facts, object).value();
+void ExpectNumbers(const SceneFacts& facts, std::size_t object, const TObjectNumbers& numbers) {
+    const std::vector<double> read = ValueNumbers(ObjectNumbersOf(facts, object).value());
+    const std::vector<double> meant = ValueNumbers(numbers);
     ASSERT_EQ(read.size(), meant.size());
     for (std::size_t i = 0; i < read.size(); ++i)
         EXPECT_NEAR(read[i], meant[i], 1e-12 * std::max(1.0, std::abs(meant[i])))
@@ -77,21 +78,25 @@ RandomStep RandomEdit(const SceneFacts& facts, std::mt19937& random) {
     const std::string key = facts.sources.objects.empty() ? "" : facts.sources.objects[object].key;
     const auto objectCount = [](const SceneFacts& f) { return f.sources.objects.size(); };
     // A new object is read last.
-    const auto added = [&](std::vector<double> numbers) {
+    const auto added = [&](TObjectNumbers numbers) {
         return [numbers, objectCount](const SceneFacts& before, const SceneFacts& after) {
             ASSERT_EQ(objectCount(after), objectCount(before) + 1);
             ExpectNumbers(after, objectCount(after) - 1, numbers);
         };
     };
     if (kind == 0 || kind == 4) {
-        std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
-        const bool box = facts.sources.objects[object].type == TObjectType::Box;
+        TObjectNumbers numbers = ObjectNumbersOf(facts, object).value();
         const double dx = step(), dz = step();
-        for (std::size_t i = 1; i < (box ? 4u : numbers.size()); i += 3) {
-            numbers[i] += dx;
-            numbers[i + 2] += dz;
-        }
-        if (kind == 4) numbers[0] = facts.scene.Materials.empty() ? 1 : facts.scene.Materials[0].ID;
+        const auto move = [&](TVertex& corner) {
+            corner.x += dx;
+            corner.z += dz;
+        };
+        if (auto* wall = std::get_if<TWallNumbers>(&numbers))
+            for (TVertex& corner : wall->corners) move(corner);
+        else
+            move(std::get<TBoxNumbers>(numbers).origin);
+        if (kind == 4)
+            SetMaterial(numbers, facts.scene.Materials.empty() ? 1 : facts.scene.Materials[0].ID);
         edit.SetNumbers(object, numbers);
         return {edit.Finish(), [key, numbers](const SceneFacts&, const SceneFacts& after) {
                     ExpectNumbers(after, ObjectNamed(after, key), numbers);
@@ -99,10 +104,12 @@ RandomStep RandomEdit(const SceneFacts& facts, std::mt19937& random) {
     }
     if (kind == 1) {
         const double x = step(), z = step();
-        const std::vector<double> numbers =
-            pick(2) == 0 ? std::vector<double>{1, x, 0, z, x + 1, 0, z, x + 1, 2.5, z, x, 2.5, z}
-                         : std::vector<double>{2, x, 0, z, 1, 1, 0.5, 1, 1, 1, 1, 1, 1};
-        edit.Add(numbers[0] == 1 ? TObjectType::Wall : TObjectType::Box, numbers);
+        const TObjectNumbers numbers =
+            pick(2) == 0
+                ? TObjectNumbers(
+                      TWallNumbers{1, {{{x, 0, z}, {x + 1, 0, z}, {x + 1, 2.5, z}, {x, 2.5, z}}}})
+                : TObjectNumbers(TBoxNumbers{2, {x, 0, z}, {1, 0.5, 1}, {1, 1, 1, 1, 1, 1}});
+        edit.Add(numbers);
         return {edit.Finish(), added(numbers)};
     }
     if (kind == 2) {
@@ -112,9 +119,12 @@ RandomStep RandomEdit(const SceneFacts& facts, std::mt19937& random) {
                 }};
     }
     if (kind == 3) {
-        std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
-        numbers[1] += 0.1;
-        edit.Add(facts.sources.objects[object].type, numbers);
+        TObjectNumbers numbers = ObjectNumbersOf(facts, object).value();
+        if (auto* wall = std::get_if<TWallNumbers>(&numbers))
+            wall->corners[0].x += 0.1;
+        else
+            std::get<TBoxNumbers>(numbers).origin.x += 0.1;
+        edit.Add(numbers);
         return {edit.Finish(), added(numbers)};
     }
     const TVertex start{step(), 0.15, step()};
@@ -182,8 +192,8 @@ struct EditedScene {
 
     // Moves the wall's first corner to x.
     TEditResult MoveFirstCorner(double x) {
-        std::vector<double> numbers = ObjectNumbersOf(load.Facts(), 0).value();
-        numbers[1] = x;
+        TObjectNumbers numbers = ObjectNumbersOf(load.Facts(), 0).value();
+        std::get<TWallNumbers>(numbers).corners[0].x = x;
         TSceneEdit edit(load.Facts());
         edit.SetNumbers(0, numbers);
         const TEditResult result = editor.Apply(load.ini.Text(), edit.Finish());

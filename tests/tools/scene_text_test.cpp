@@ -6,6 +6,7 @@
 #include <functional>
 #include <variant>
 
+#include "library/PlanEdits.h"
 #include "library/SceneLoad.h"
 #include "library/SceneText.h"
 #include "support/TestSupport.h"
@@ -23,13 +24,14 @@ std::size_t ObjectNamed(const SceneFacts& facts, const std::string& key) {
     return 0;
 }
 
-// The object's numbers with some of them set (scene units).
+// The object's numbers with some of them set, by their place in the value (scene units).
 EditSteps Set(std::string key, std::vector<std::pair<std::size_t, double>> changes) {
     return [key, changes](TSceneEdit& edit, const SceneFacts& facts) {
         const std::size_t object = ObjectNamed(facts, key);
-        std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
+        std::vector<double> numbers = ValueNumbers(ObjectNumbersOf(facts, object).value());
         for (const auto& [index, value] : changes) numbers.at(index) = value;
-        edit.SetNumbers(object, numbers);
+        edit.SetNumbers(object,
+                        FromValueNumbers(facts.sources.objects[object].type, numbers).value());
     };
 }
 
@@ -38,10 +40,10 @@ EditSteps Delete(std::string key) {
         [key](TSceneEdit& edit, const SceneFacts& facts) { edit.Delete(ObjectNamed(facts, key)); };
 }
 
-const std::vector<double> UnitWall{1, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+const TObjectNumbers UnitWall = TWallNumbers{1, {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}};
 
 EditSteps AddWall() {
-    return [](TSceneEdit& edit, const SceneFacts&) { edit.Add(TObjectType::Wall, UnitWall); };
+    return [](TSceneEdit& edit, const SceneFacts&) { edit.Add(UnitWall); };
 }
 
 struct TextCase {
@@ -158,9 +160,7 @@ std::string LongValueWall() {
 EditSteps MoveX(std::string key, double dx) {
     return [key, dx](TSceneEdit& edit, const SceneFacts& facts) {
         const std::size_t object = ObjectNamed(facts, key);
-        std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
-        for (std::size_t i = 1; i < numbers.size(); i += 3) numbers[i] += dx;
-        edit.SetNumbers(object, numbers);
+        edit.SetNumbers(object, Moved(ObjectNumbersOf(facts, object).value(), {dx, 0, 0}));
     };
 }
 
@@ -221,7 +221,7 @@ TEST(SceneTextEdit, ListingLimitIsTheReadersOwn) {
     text.erase(cut, 10);
     const SceneLoad load = LoadSceneWithoutGL(dir.Write("s.tvk", text), ReaderMessages::Keep);
     TSceneEdit edit(load.Facts());
-    edit.Add(TObjectType::Wall, UnitWall);
+    edit.Add(UnitWall);
     EXPECT_TRUE(std::holds_alternative<TTextChange>(edit.Finish()));
 }
 
@@ -234,13 +234,13 @@ TEST(SceneTextEdit, WrittenNumbersReadBackExactly) {
             "[Globals]\nMeritko=" + std::to_string(scale) + "\n[Objekty]\no1=" + Floor + "\n";
         const std::string path = dir.Write("s.tvk", text);
         const SceneLoad load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
-        std::vector<double> numbers = ObjectNumbersOf(load.Facts(), 0).value();
+        std::vector<double> numbers = ValueNumbers(ObjectNumbersOf(load.Facts(), 0).value());
         for (std::size_t i = 1; i < numbers.size(); ++i) numbers[i] = 0.1 * double(i) - 0.35;
         TSceneEdit edit(load.Facts());
-        edit.SetNumbers(0, numbers);
+        edit.SetNumbers(0, FromValueNumbers(TObjectType::Wall, numbers).value());
         dir.Write("s.tvk", Applied(text, std::get<TTextChange>(edit.Finish())).value());
         const SceneLoad again = LoadSceneWithoutGL(path, ReaderMessages::Keep);
-        const std::vector<double> read = ObjectNumbersOf(again.Facts(), 0).value();
+        const std::vector<double> read = ValueNumbers(ObjectNumbersOf(again.Facts(), 0).value());
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const double wanted = numbers[i];
             EXPECT_LE(std::abs(read[i] - wanted),

@@ -111,10 +111,10 @@ TSessionReply TEditSession::ChooseMaterial(double material) {
     return Write(
         [&](TSceneEdit& edit) {
             for (const std::size_t object : objects) {
-                TObjectNumbers numbers = NumbersOf(object);
-                if (numbers.empty()) continue;
-                numbers[ObjectLayout::Material] = material;
-                edit.SetNumbers(object, numbers);
+                std::optional<TObjectNumbers> numbers = NumbersOf(object);
+                if (!numbers) continue;
+                SetMaterial(*numbers, material);
+                edit.SetNumbers(object, *numbers);
             }
         },
         "set the material of " + Named(objects));
@@ -157,15 +157,18 @@ TSessionReply TEditSession::PressInSelectMode(const TPlanPointer& pointer) {
         drag_->kind = DragKind::StartPlace;
         return {};
     }
-    for (const std::size_t object : Selected())
-        for (const PlanSpot handle : HandlesOf(TypeOf(object), NumbersOf(object)))
+    for (const std::size_t object : Selected()) {
+        const std::optional<TObjectNumbers> numbers = NumbersOf(object);
+        if (!numbers) continue;
+        for (const PlanSpot handle : HandlesOf(*numbers))
             if (Distance(pointer.at, handle) <= HandleReachPixels * pixel) {
                 drag_->kind = DragKind::Reshape;
                 drag_->object = facts_->sources.objects[object].key;
                 drag_->handle = handle;
-                drag_->grabbed = {{drag_->object, NumbersOf(object)}};
+                drag_->grabbed = {{drag_->object, *numbers}};
                 return {};
             }
+    }
     const auto object =
         ObjectUnder(scene, facts_->sources, pointer.at.x, pointer.at.z, PointingReachPixels * pixel,
                     pointer.eye.value_or(std::numeric_limits<double>::infinity()));
@@ -191,7 +194,8 @@ TSessionReply TEditSession::PressInSelectMode(const TPlanPointer& pointer) {
     drag_->kind = DragKind::Move;
     drag_->object = key;
     for (const std::size_t selected : Selected())
-        drag_->grabbed.emplace_back(facts_->sources.objects[selected].key, NumbersOf(selected));
+        if (const std::optional<TObjectNumbers> numbers = NumbersOf(selected))
+            drag_->grabbed.emplace_back(facts_->sources.objects[selected].key, *numbers);
     return {};
 }
 
@@ -263,7 +267,7 @@ TSessionReply TEditSession::Key(const TKeyPress& press) {
 std::optional<std::string> TEditSession::DragStale(const Drag& drag) const {
     for (const auto& [key, numbers] : drag.grabbed) {
         const std::optional<std::size_t> object = ObjectNamed(key);
-        if (!object || NumbersOf(*object) != numbers)
+        if (!object || NumbersOf(*object) != std::optional(numbers))
             return "The drag was dropped: " + key + " was changed in " + scenePath_ +
                    " while it was dragged";
     }
@@ -281,21 +285,21 @@ TDragOutcome TEditSession::OutcomeOf(const Drag& drag) const {
     const TScene& scene = facts_->scene;
     const PlanSpot start{scene.StartPos.x, scene.StartPos.z};
     const std::optional<std::size_t> grabbed = ObjectNamed(drag.object);
+    const std::optional<TObjectNumbers> numbers =
+        grabbed ? NumbersOf(*grabbed) : std::optional<TObjectNumbers>();
     switch (drag.kind) {
         case DragKind::Move: {
-            if (!grabbed) break;
-            const TVertex by = DragOffset(OutlineOf(TypeOf(*grabbed), NumbersOf(*grabbed)),
-                                          drag.pressed, drag.now, drag.grid);
-            for (const auto& [key, numbers] : drag.grabbed)
-                if (const auto object = ObjectNamed(key); object && !numbers.empty())
-                    outcome.changed.emplace_back(*object, Moved(TypeOf(*object), numbers, by));
+            if (!numbers) break;
+            const TVertex by = DragOffset(OutlineOf(*numbers), drag.pressed, drag.now, drag.grid);
+            for (const auto& [key, dragged] : drag.grabbed)
+                if (const auto object = ObjectNamed(key))
+                    outcome.changed.emplace_back(*object, Moved(dragged, by));
             break;
         }
         case DragKind::Reshape:
-            if (!grabbed) break;
+            if (!numbers) break;
             outcome.changed.emplace_back(
-                *grabbed, Reshaped(TypeOf(*grabbed), NumbersOf(*grabbed), drag.handle,
-                                   Snapped(drag.now, drag.grid)));
+                *grabbed, Reshaped(*numbers, drag.handle, Snapped(drag.now, drag.grid)));
             break;
         case DragKind::Draw:
             outcome.added = Drawn(DrawKindOf(mode_), material_, Snapped(drag.pressed, drag.grid),
@@ -323,9 +327,8 @@ TSessionReply TEditSession::Commit(const Drag& drag) {
     }
     const TDragOutcome outcome = OutcomeOf(drag);
     if (outcome.added) {
-        const TDrawnObject added = *outcome.added;
         lastFloor_ = drag.bottom;
-        return Write([&](TSceneEdit& edit) { edit.Add(added.type, added.numbers); }, "draw", true);
+        return Write([&](TSceneEdit& edit) { edit.Add(*outcome.added); }, "draw", true);
     }
     if (outcome.start)
         return Write([&](TSceneEdit& edit) { edit.SetStart(*outcome.start, outcome.yaw); },
@@ -349,8 +352,8 @@ TSessionReply TEditSession::Nudge(const TVertex& by, double time) {
     TSessionReply reply = Write(
         [&](TSceneEdit& edit) {
             for (const std::size_t object : objects)
-                if (const TObjectNumbers numbers = NumbersOf(object); !numbers.empty())
-                    edit.SetNumbers(object, Moved(TypeOf(object), numbers, by));
+                if (const std::optional<TObjectNumbers> numbers = NumbersOf(object))
+                    edit.SetNumbers(object, Moved(*numbers, by));
         },
         "move " + Named(objects), false, merge);
     if (reply.reload) nudges_ = NudgeRun{selection, time};
@@ -363,8 +366,8 @@ TSessionReply TEditSession::Duplicate() {
     return Write(
         [&](TSceneEdit& edit) {
             for (const std::size_t object : objects)
-                if (const TObjectNumbers numbers = NumbersOf(object); !numbers.empty())
-                    edit.Add(TypeOf(object), Moved(TypeOf(object), numbers, {grid_, 0, grid_}));
+                if (const std::optional<TObjectNumbers> numbers = NumbersOf(object))
+                    edit.Add(Moved(*numbers, {grid_, 0, grid_}));
         },
         "duplicate " + Named(objects), true);
 }
@@ -434,12 +437,8 @@ std::vector<std::size_t> TEditSession::Selected() const {
     return objects;
 }
 
-TObjectNumbers TEditSession::NumbersOf(std::size_t object) const {
-    return ObjectNumbersOf(*facts_, object).value_or(TObjectNumbers{});
-}
-
-TObjectType TEditSession::TypeOf(std::size_t object) const {
-    return facts_->sources.objects[object].type;
+std::optional<TObjectNumbers> TEditSession::NumbersOf(std::size_t object) const {
+    return ObjectNumbersOf(*facts_, object);
 }
 
 bool TEditSession::IsFloor(std::size_t object) const {

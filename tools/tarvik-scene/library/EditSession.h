@@ -80,7 +80,7 @@ struct TSessionReply {
 // What a drag writes when it ends, and what the plan shows of it until then.
 struct TDragOutcome {
     std::vector<std::pair<std::size_t, TObjectNumbers>> changed;  // objects' new numbers
-    std::optional<TDrawnObject> added;
+    std::optional<TObjectNumbers> added;
     std::optional<TVertex> start;
     double yaw = 0;
 };
@@ -124,8 +124,8 @@ class TEditSession {
     const SceneFacts* Facts() const { return facts_ ? &*facts_ : nullptr; }
     const std::vector<std::string>& SelectedKeys() const { return selection_; }
     std::vector<std::size_t> Selected() const;
-    TObjectNumbers NumbersOf(std::size_t object) const;
-    TObjectType TypeOf(std::size_t object) const;
+    // The object's numbers; none for one the reader ignores.
+    std::optional<TObjectNumbers> NumbersOf(std::size_t object) const;
     // The drag's outcome as it would be written now; none without a drag under way.
     std::optional<TDragOutcome> Preview() const;
     // The selection and what undo and redo would do, for the status line.

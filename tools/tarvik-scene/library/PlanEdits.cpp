@@ -5,11 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "library/SceneText.h"
-
 namespace {
-
-using ObjectLayout::WallCorners;
 
 // Corners the reader scaled alike are equal; a corner typed twice with a rounding apart is too.
 bool Same(double a, double b) {
@@ -19,32 +15,22 @@ bool Same(PlanSpot a, PlanSpot b) {
     return Same(a.x, b.x) && Same(a.z, b.z);
 }
 
-// The number index of a wall's corner's x; y and z follow it.
-std::size_t CornerAt(std::size_t corner) {
-    return ObjectLayout::Corners + 3 * corner;
-}
-
-PlanSpot WallCorner(const TObjectNumbers& numbers, std::size_t corner) {
-    return {numbers[CornerAt(corner)], numbers[CornerAt(corner) + 2]};
-}
-
-TVertex WallVertex(const TObjectNumbers& numbers, std::size_t corner) {
-    return {numbers[CornerAt(corner)], numbers[CornerAt(corner) + 1],
-            numbers[CornerAt(corner) + 2]};
+PlanSpot SpotOf(const TVertex& corner) {
+    return {corner.x, corner.z};
 }
 
 // Horizontal as the model classifies the wall it makes, which the plan draws and walks on: a
 // wall whose heights differ at all is slanted, and has no floor's handles.
-bool Horizontal(const TObjectNumbers& numbers) {
-    return ClassifyPlane(WallVertex(numbers, 0), WallVertex(numbers, 1), WallVertex(numbers, 2),
-                         WallVertex(numbers, 3)) == PlaneY;
+bool Horizontal(const TWallNumbers& wall) {
+    const auto& c = wall.corners;
+    return ClassifyPlane(c[0], c[1], c[2], c[3]) == PlaneY;
 }
 
 // The distinct points the corners stand at seen from above, in the corners' order.
-std::vector<PlanSpot> DistinctCorners(const TObjectNumbers& numbers) {
+std::vector<PlanSpot> DistinctCorners(const TWallNumbers& wall) {
     std::vector<PlanSpot> points;
-    for (std::size_t corner = 0; corner < WallCorners; ++corner) {
-        const PlanSpot at = WallCorner(numbers, corner);
+    for (const TVertex& corner : wall.corners) {
+        const PlanSpot at = SpotOf(corner);
         if (std::none_of(points.begin(), points.end(), [&](PlanSpot p) { return Same(p, at); }))
             points.push_back(at);
     }
@@ -59,8 +45,14 @@ double Tidy(double value) {
     return tidy == 0 ? 0 : tidy;  // never -0
 }
 
-bool Complete(const TObjectNumbers& numbers) {
-    return numbers.size() >= ObjectLayout::Count;
+// A number not moved stays as the file has it, however many decimals it has.
+void Shift(double& number, double by) {
+    if (by != 0) number = Tidy(number + by);
+}
+void Shift(TVertex& corner, const TVertex& by) {
+    Shift(corner.x, by.x);
+    Shift(corner.y, by.y);
+    Shift(corner.z, by.z);
 }
 
 }  // namespace
@@ -74,32 +66,24 @@ PlanSpot Snapped(PlanSpot spot, double grid) {
     return {Snapped(spot.x, grid), Snapped(spot.z, grid)};
 }
 
-TObjectNumbers Moved(TObjectType type, TObjectNumbers numbers, const TVertex& by) {
-    if (!Complete(numbers)) return numbers;
-    const std::size_t corners = type == TObjectType::Box ? 1 : WallCorners;
-    // A number not moved stays as the file has it, however many decimals it has.
-    const auto shift = [](double& number, double by) {
-        if (by != 0) number = Tidy(number + by);
-    };
-    for (std::size_t corner = 0; corner < corners; ++corner) {
-        shift(numbers[CornerAt(corner)], by.x);
-        shift(numbers[CornerAt(corner) + 1], by.y);
-        shift(numbers[CornerAt(corner) + 2], by.z);
+TObjectNumbers Moved(TObjectNumbers numbers, const TVertex& by) {
+    if (auto* wall = std::get_if<TWallNumbers>(&numbers)) {
+        for (TVertex& corner : wall->corners) Shift(corner, by);
+    } else {
+        Shift(std::get<TBoxNumbers>(numbers).origin, by);
     }
     return numbers;
 }
 
-std::vector<PlanSpot> OutlineOf(TObjectType type, const TObjectNumbers& numbers) {
-    if (!Complete(numbers)) return {};
-    if (type == TObjectType::Box) {
-        const double x0 = numbers[ObjectLayout::Corners], z0 = numbers[ObjectLayout::Corners + 2];
-        const double x1 = x0 + numbers[ObjectLayout::BoxSizes],
-                     z1 = z0 + numbers[ObjectLayout::BoxSizes + 1];
+std::vector<PlanSpot> OutlineOf(const TObjectNumbers& numbers) {
+    if (const auto* box = std::get_if<TBoxNumbers>(&numbers)) {
+        const double x0 = box->origin.x, z0 = box->origin.z;
+        const double x1 = x0 + box->size.x, z1 = z0 + box->size.z;
         return {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
     }
     std::vector<PlanSpot> outline;
-    for (std::size_t corner = 0; corner < WallCorners; ++corner)
-        outline.push_back(WallCorner(numbers, corner));
+    for (const TVertex& corner : std::get<TWallNumbers>(numbers).corners)
+        outline.push_back(SpotOf(corner));
     return outline;
 }
 
@@ -115,36 +99,36 @@ TVertex DragOffset(const std::vector<PlanSpot>& grabbed, PlanSpot pressed, PlanS
     return {lands.x - anchor.x, 0, lands.z - anchor.z};
 }
 
-std::vector<PlanSpot> HandlesOf(TObjectType type, const TObjectNumbers& numbers) {
-    if (type != TObjectType::Wall || !Complete(numbers)) return {};
-    if (Horizontal(numbers)) return OutlineOf(type, numbers);
-    std::vector<PlanSpot> ends = DistinctCorners(numbers);
+std::vector<PlanSpot> HandlesOf(const TObjectNumbers& numbers) {
+    const auto* wall = std::get_if<TWallNumbers>(&numbers);
+    if (!wall) return {};
+    if (Horizontal(*wall)) return OutlineOf(numbers);
+    std::vector<PlanSpot> ends = DistinctCorners(*wall);
     return ends.size() == 2 ? ends : std::vector<PlanSpot>{};
 }
 
-TObjectNumbers Reshaped(TObjectType type, TObjectNumbers numbers, PlanSpot handle, PlanSpot to) {
-    if (type != TObjectType::Wall || !Complete(numbers)) return numbers;
-    const bool horizontal = Horizontal(numbers);
-    if (!horizontal && DistinctCorners(numbers).size() != 2) return numbers;
-    for (std::size_t corner = 0; corner < WallCorners; ++corner) {
-        double& x = numbers[CornerAt(corner)];
-        double& z = numbers[CornerAt(corner) + 2];
+TObjectNumbers Reshaped(TObjectNumbers numbers, PlanSpot handle, PlanSpot to) {
+    auto* wall = std::get_if<TWallNumbers>(&numbers);
+    if (!wall) return numbers;
+    const bool horizontal = Horizontal(*wall);
+    if (!horizontal && DistinctCorners(*wall).size() != 2) return numbers;
+    for (TVertex& corner : wall->corners) {
         if (!horizontal) {
-            if (Same(PlanSpot{x, z}, handle)) {
-                x = to.x;
-                z = to.z;
+            if (Same(SpotOf(corner), handle)) {
+                corner.x = to.x;
+                corner.z = to.z;
             }
             continue;
         }
-        const bool sharesX = Same(x, handle.x), sharesZ = Same(z, handle.z);
-        if (sharesX) x = to.x;
-        if (sharesZ) z = to.z;
+        const bool sharesX = Same(corner.x, handle.x), sharesZ = Same(corner.z, handle.z);
+        if (sharesX) corner.x = to.x;
+        if (sharesZ) corner.z = to.z;
     }
     return numbers;
 }
 
-std::optional<TDrawnObject> Drawn(TDrawKind kind, double material, PlanSpot from, PlanSpot to,
-                                  double bottom, double height) {
+std::optional<TObjectNumbers> Drawn(TDrawKind kind, double material, PlanSpot from, PlanSpot to,
+                                    double bottom, double height) {
     const double x0 = std::min(from.x, to.x), x1 = std::max(from.x, to.x);
     const double z0 = std::min(from.z, to.z), z1 = std::max(from.z, to.z);
     const bool wide = !Same(x0, x1), deep = !Same(z0, z1);
@@ -152,20 +136,22 @@ std::optional<TDrawnObject> Drawn(TDrawKind kind, double material, PlanSpot from
         case TDrawKind::Wall: {
             if ((!wide && !deep) || Same(height, 0)) return std::nullopt;
             const double top = Tidy(bottom + height);
-            return TDrawnObject{TObjectType::Wall,
-                                {material, from.x, bottom, from.z, to.x, bottom, to.z, to.x, top,
-                                 to.z, from.x, top, from.z}};
+            return TWallNumbers{material,
+                                {{{from.x, bottom, from.z},
+                                  {to.x, bottom, to.z},
+                                  {to.x, top, to.z},
+                                  {from.x, top, from.z}}}};
         }
         case TDrawKind::Floor:
             if (!wide || !deep) return std::nullopt;
-            return TDrawnObject{
-                TObjectType::Wall,
-                {material, x0, bottom, z0, x1, bottom, z0, x1, bottom, z1, x0, bottom, z1}};
+            return TWallNumbers{
+                material,
+                {{{x0, bottom, z0}, {x1, bottom, z0}, {x1, bottom, z1}, {x0, bottom, z1}}}};
         case TDrawKind::Box: {
             if (!wide || !deep || !(height > 0)) return std::nullopt;
-            TObjectNumbers numbers{material, x0, bottom, z0, x1 - x0, z1 - z0, height};
-            numbers.resize(ObjectLayout::Count, 1);  // every face
-            return TDrawnObject{TObjectType::Box, numbers};
+            TBoxNumbers box{material, {x0, bottom, z0}, {x1 - x0, height, z1 - z0}, {}};
+            box.faces.fill(1);  // every face
+            return box;
         }
     }
     return std::nullopt;

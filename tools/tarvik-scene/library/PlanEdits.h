@@ -2,11 +2,9 @@
 // reshape or a newly drawn wall, floor or box makes of an object's numbers, which object lies
 // under a point, and which way the start looks.
 //
-// Plain functions on an object's numbers as ObjectNumbersOf lays them out (SceneText.h): [0]
-// the material number, then for a wall its four corners (x y z each), for a box its corner
-// (x y z), its sizes (x z y) and its six face flags. No Qt, no file, no window: the plan
-// window's editor (PlanEditor.h) turns the pointer into these calls and their numbers into
-// edits of the file.
+// Plain functions on an object's numbers (ObjectNumbers.h): a wall's material and corners, a
+// box's material, origin, sizes and face flags. No Qt, no file, no window: the editing session
+// (EditSession.h) turns the pointer into these calls and their numbers into edits of the file.
 //
 // Units: scene units for coordinates (x and z on the plan, y up), degrees for the yaw.
 #pragma once
@@ -15,11 +13,10 @@
 #include <optional>
 #include <vector>
 
+#include "library/ObjectNumbers.h"
 #include "library/PlanGeometry.h"
 #include "scene/SceneReader.h"
 #include "scene/uScena.h"
-
-using TObjectNumbers = std::vector<double>;
 
 // How far a new wall reaches above its floor unless the author says otherwise.
 inline constexpr double NewWallHeight = 2.5;
@@ -29,11 +26,11 @@ double Snapped(double value, double grid);
 PlanSpot Snapped(PlanSpot spot, double grid);
 
 // The object moved by the offset; a box's sizes and flags, and the material, stay.
-TObjectNumbers Moved(TObjectType type, TObjectNumbers numbers, const TVertex& by);
+TObjectNumbers Moved(TObjectNumbers numbers, const TVertex& by);
 
 // The object's outline seen from above, corner by corner: a wall's four corners in their
-// order, a box's rectangle. Empty for fewer numbers than the kind has.
-std::vector<PlanSpot> OutlineOf(TObjectType type, const TObjectNumbers& numbers);
+// order, a box's rectangle.
+std::vector<PlanSpot> OutlineOf(const TObjectNumbers& numbers);
 
 // How far a drag moves a selection: the corner of the grabbed object nearest the press moves
 // with the pointer (from pressed to now) and lands on the grid, and so the whole selection
@@ -44,13 +41,13 @@ TVertex DragOffset(const std::vector<PlanSpot>& grabbed, PlanSpot pressed, PlanS
 // The points of an object that a drag reshapes: an upright wall's two ends (each where two of
 // its corners stand one above the other) and a horizontal wall's four corners. None for a box
 // or a slanted wall.
-std::vector<PlanSpot> HandlesOf(TObjectType type, const TObjectNumbers& numbers);
+std::vector<PlanSpot> HandlesOf(const TObjectNumbers& numbers);
 
 // The object with its handle at handle dragged to to: an upright wall's corners at that end
 // all go there; a horizontal wall's corners that share the handle's x take to's x, and those
 // that share its z take to's z, so a rectangle stays one and any other outline moves only
 // that corner. Anything else is returned as it is.
-TObjectNumbers Reshaped(TObjectType type, TObjectNumbers numbers, PlanSpot handle, PlanSpot to);
+TObjectNumbers Reshaped(TObjectNumbers numbers, PlanSpot handle, PlanSpot to);
 
 // What a drag draws, from one corner to the other.
 enum class TDrawKind {
@@ -58,15 +55,11 @@ enum class TDrawKind {
     Floor,  // a horizontal rectangle at bottom
     Box,    // a box standing on bottom, height tall, with all six faces
 };
-struct TDrawnObject {
-    TObjectType type = TObjectType::Wall;
-    TObjectNumbers numbers;
-};
 // The object a drag from from to to draws in the material numbered material; none when it
 // would have no extent (a wall's ends together, a floor or box without width or depth, a box
 // without height).
-std::optional<TDrawnObject> Drawn(TDrawKind kind, double material, PlanSpot from, PlanSpot to,
-                                  double bottom, double height);
+std::optional<TObjectNumbers> Drawn(TDrawKind kind, double material, PlanSpot from, PlanSpot to,
+                                    double bottom, double height);
 
 // The object the plan shows under the point, as WallUnder finds its wall: a box for a click on
 // any of its faces.

@@ -39,18 +39,13 @@ bool ReadsAs(double read, double wanted) {
     return std::abs(read - wanted) <= 2 * ulp;
 }
 
-bool SameVertex(const TVertex& a, const TVertex& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
 std::optional<int32_t> MaterialIdOf(const TZed& wall) {
     return wall.Material ? std::optional(wall.Material->ID) : std::nullopt;
 }
 
 bool SameWall(const TZed& a, const TZed& b) {
-    return SameVertex(a.P1, b.P1) && SameVertex(a.P2, b.P2) && SameVertex(a.P3, b.P3) &&
-           SameVertex(a.P4, b.P4) && a.Plane == b.Plane && a.Name == b.Name &&
-           MaterialIdOf(a) == MaterialIdOf(b);
+    return a.P1 == b.P1 && a.P2 == b.P2 && a.P3 == b.P3 && a.P4 == b.P4 && a.Plane == b.Plane &&
+           a.Name == b.Name && MaterialIdOf(a) == MaterialIdOf(b);
 }
 
 bool SameMaterial(const TMaterial& a, const TMaterial& b) {
@@ -87,20 +82,22 @@ bool ReadsAsBefore(const SceneFacts& before, const TObjectSource& was, const TRe
 
 // Why an object meant to read these numbers does not.
 std::optional<std::string> NumbersRefusal(const TReadBack& after, std::size_t object,
-                                          const std::vector<double>& wanted) {
+                                          const TObjectNumbers& meant) {
     const TObjectSource& source = after.sources.objects[object];
     const std::optional<IniKeySpan> span = after.ini.KeySpan(Objects, source.key);
     if (span && span->valueCut)
         return source.key + "'s value would be longer than the reader reads (" +
                Thousands(MaxProfileValueLength) + " characters)";
-    const std::optional<std::vector<double>> read = ObjectNumbersOf(after.Facts(), object);
-    if (!read || read->size() != wanted.size())
-        return source.key + " would not read as the " + std::to_string(wanted.size()) +
-               " numbers meant";
+    const std::optional<TObjectNumbers> numbers = ObjectNumbersOf(after.Facts(), object);
+    if (!numbers || TypeOf(*numbers) != TypeOf(meant))
+        return source.key + " would not read as the " +
+               std::string(TypeOf(meant) == TObjectType::Box ? "box" : "wall") + " meant";
+    const std::vector<double> wanted = ValueNumbers(meant);
+    const std::vector<double> read = ValueNumbers(*numbers);
     for (std::size_t i = 0; i < wanted.size(); ++i)
-        if (!ReadsAs((*read)[i], wanted[i]))
+        if (!ReadsAs(read[i], wanted[i]))
             return source.key + "'s number " + std::to_string(i + 1) + " would read as " +
-                   ShortestNumber((*read)[i]) + ", not " + ShortestNumber(wanted[i]);
+                   ShortestNumber(read[i]) + ", not " + ShortestNumber(wanted[i]);
     return std::nullopt;
 }
 
@@ -128,11 +125,11 @@ std::optional<std::string> ObjectsRefusal(const SceneFacts& before, const TReadB
     struct Expected {
         std::optional<std::size_t> was;  // its place before; none for a new object
         const std::string* key;
-        const std::vector<double>* numbers;  // meant, for one changed or added
+        const TObjectNumbers* numbers;  // meant, for one changed or added
     };
     // A key listed twice is read twice from the line its lookup finds: what the edit meant for
     // one object of a key, every object of that key reads.
-    std::map<std::string, const std::vector<double>*> changedKeys;
+    std::map<std::string, const TObjectNumbers*> changedKeys;
     std::set<std::string> deletedKeys;
     for (const auto& [object, numbers] : intent.changed)
         changedKeys.emplace(Folded(before.sources.objects[object].key), &numbers);
@@ -177,7 +174,7 @@ std::optional<std::string> GlobalsRefusal(const TScene& before, const TScene& af
         return "The parameters in [Globals] would read otherwise than before";
     const TVertex place = intent.start ? intent.start->place : before.StartPos;
     const double yaw = intent.start ? intent.start->yaw : before.StartYaw;
-    if (!SameVertex(after.StartPos, place) || after.StartYaw != yaw)
+    if (after.StartPos != place || after.StartYaw != yaw)
         return "The start would read as " + ShortestNumber(after.StartPos.x) + " " +
                ShortestNumber(after.StartPos.y) + " " + ShortestNumber(after.StartPos.z) +
                " facing " + ShortestNumber(after.StartYaw) + "°, not as placed";

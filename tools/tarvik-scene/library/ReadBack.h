@@ -19,20 +19,20 @@
 #include <string_view>
 #include <vector>
 
+#include "library/ObjectNumbers.h"
 #include "library/SceneLoad.h"
 
-// A new object as the edit writes it: its key, its kind and the numbers meant.
+// A new object as the edit writes it: its key and the numbers meant.
 struct TAddedObject {
     std::string key;
-    TObjectType type = TObjectType::Wall;
-    std::vector<double> numbers;
+    TObjectNumbers numbers;
 };
 
 // What one edit means to do, in the reader's terms (objects by their place in the load the edit
 // was made on).
 struct TEditIntent {
-    std::map<std::size_t, std::vector<double>> changed;  // the numbers each object is to read
-    std::vector<TAddedObject> added;                     // in the order they are added
+    std::map<std::size_t, TObjectNumbers> changed;  // the numbers each object is to read
+    std::vector<TAddedObject> added;                // in the order they are added
     std::set<std::size_t> deleted;
     struct Start {
         TVertex place;

@@ -17,19 +17,6 @@ namespace {
 
 using namespace SceneSchema;
 
-// What a number of an object's value stands for, and so how it is compared and written.
-enum class TNumberKind {
-    Material,    // an integer, the material's ID
-    Coordinate,  // scaled by "Meritko" when read
-    Plain,       // a face flag, read as it stands
-};
-
-TNumberKind KindOf(TObjectType type, std::size_t index) {
-    if (index == ObjectLayout::Material) return TNumberKind::Material;
-    if (type == TObjectType::Box && index >= ObjectLayout::BoxFaces) return TNumberKind::Plain;
-    return TNumberKind::Coordinate;
-}
-
 // One number of a value as the reader cuts it: where it stands in the value, and what it reads.
 struct TToken {
     std::size_t start = 0, end = 0;
@@ -167,7 +154,7 @@ std::string NumbersLine(TObjectType type, const std::vector<double>& numbers, do
     std::string line;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (i > 0) line += ' ';
-        line += TextOf(KindOf(type, i), numbers[i], scale);
+        line += TextOf(NumberKindOf(type, i), numbers[i], scale);
     }
     return line;
 }
@@ -200,11 +187,7 @@ TTextChange Inverse(const TTextChange& change) {
     return inverse;
 }
 
-std::size_t NumberCountOf(TObjectType type) {
-    return type == TObjectType::Ignored ? 0 : ObjectLayout::Count;
-}
-
-std::optional<std::vector<double>> ObjectNumbersOf(const SceneFacts& facts, std::size_t object) {
+std::optional<TObjectNumbers> ObjectNumbersOf(const SceneFacts& facts, std::size_t object) {
     const TObjectSource& source = facts.sources.objects.at(object);
     const std::size_t count = NumberCountOf(source.type);
     if (count == 0 || source.line == 0) return std::nullopt;
@@ -212,9 +195,9 @@ std::optional<std::vector<double>> ObjectNumbersOf(const SceneFacts& facts, std:
     if (!value) return std::nullopt;
     std::vector<double> numbers;
     for (std::size_t i = 0; i < count; ++i)
-        numbers.push_back(
-            SceneValue(KindOf(source.type, i), value->tokens[i].value, facts.scene.SceneScale));
-    return numbers;
+        numbers.push_back(SceneValue(NumberKindOf(source.type, i), value->tokens[i].value,
+                                     facts.scene.SceneScale));
+    return FromValueNumbers(source.type, numbers);
 }
 
 TSceneEdit::TSceneEdit(const SceneFacts& facts) : facts_(facts), text_(facts.ini.Text()) {}
@@ -223,35 +206,36 @@ void TSceneEdit::Refuse(std::string message) {
     if (!refusal_) refusal_ = std::move(message);
 }
 
-void TSceneEdit::SetNumbers(std::size_t object, const std::vector<double>& numbers) {
+void TSceneEdit::SetNumbers(std::size_t object, const TObjectNumbers& meant) {
     const TObjectSource& source = facts_.sources.objects.at(object);
     const std::size_t count = NumberCountOf(source.type);
     const std::optional<TKeyValue> value = count == 0 || source.line == 0
                                                ? std::nullopt
                                                : KeyValueOf(facts_.ini, Objects, source.key, count);
-    if (!value || numbers.size() != count)
+    const std::vector<double> numbers = ValueNumbers(meant);
+    if (!value || TypeOf(meant) != source.type)
         return Refuse("[Objekty] " + source.key + " cannot be edited: it makes no wall");
     const double scale = facts_.scene.SceneScale;
     std::vector<std::optional<std::string>> texts(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const TNumberKind kind = KindOf(source.type, i);
+        const TNumberKind kind = NumberKindOf(source.type, i);
         if (SceneValue(kind, value->tokens[i].value, scale) == numbers[i]) continue;
         if (kind == TNumberKind::Coordinate && scale == 0)
             return Refuse("Meritko is 0: every wall is a point, and none can be placed");
         texts[i] = TextOf(kind, numbers[i], scale);
     }
     for (TTextHunk& hunk : TokenHunks(*value, text_, texts)) hunks_.push_back(std::move(hunk));
-    intent_.changed.insert_or_assign(object, numbers);
+    intent_.changed.insert_or_assign(object, meant);
 }
 
-void TSceneEdit::Add(TObjectType type, const std::vector<double>& numbers) {
+void TSceneEdit::Add(const TObjectNumbers& meant) {
     const double scale = facts_.scene.SceneScale;
-    if (NumberCountOf(type) == 0 || numbers.size() != NumberCountOf(type))
-        return Refuse("A new object is a wall or a box");
+    const TObjectType type = TypeOf(meant);
+    const std::vector<double> numbers = ValueNumbers(meant);
     if (scale == 0) return Refuse("Meritko is 0: every wall is a point, and none can be placed");
     std::string name = FreeName(type == TObjectType::Box ? Box.prefix : Wall.prefix);
     Append(Objects, name + "=" + NumbersLine(type, numbers, scale));
-    intent_.added.push_back({std::move(name), type, numbers});
+    intent_.added.push_back({std::move(name), meant});
 }
 
 void TSceneEdit::Delete(std::size_t object) {
@@ -265,7 +249,9 @@ void TSceneEdit::Delete(std::size_t object) {
 
 void TSceneEdit::SetStart(const TVertex& start, double yaw) {
     SetGlobal(SceneSchema::Start, {start.x, start.y, start.z});
-    SetGlobal(Natoceni, {std::nullopt, yaw});
+    std::vector<std::optional<double>> angles(Natoceni.numbers);
+    angles[NatoceniYaw] = yaw;
+    SetGlobal(Natoceni, angles);
     intent_.start = {start, yaw};
 }
 

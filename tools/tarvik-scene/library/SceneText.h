@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "library/ObjectNumbers.h"
 #include "library/ReadBack.h"
 #include "library/SceneLoad.h"
 
@@ -46,23 +47,9 @@ struct TEditRefusal {
 };
 using TEditOutcome = std::variant<TTextChange, TEditRefusal>;
 
-// An object's numbers as the reader takes them, in scene units: [0] the material number, then
-// for a wall its four corners (x y z each), for a box its corner (x y z), its sizes (x z y)
-// and its six face flags. A number the value leaves out reads as 0. None for an object the
-// reader ignores, or one whose text cannot be found.
-std::optional<std::vector<double>> ObjectNumbersOf(const SceneFacts& facts, std::size_t object);
-// How many numbers ObjectNumbersOf gives for a kind: ObjectLayout::Count for a wall and a box.
-std::size_t NumberCountOf(TObjectType type);
-
-// Where each number stands in ObjectNumbersOf's list.
-namespace ObjectLayout {
-inline constexpr std::size_t Material = 0;
-inline constexpr std::size_t Corners = 1;  // a wall's corners (x y z each), a box's one corner
-inline constexpr std::size_t WallCorners = 4;
-inline constexpr std::size_t BoxSizes = 4;  // x z y
-inline constexpr std::size_t BoxFaces = 7;  // the six face flags
-inline constexpr std::size_t Count = 13;
-}  // namespace ObjectLayout
+// An object's numbers as the reader takes them, in scene units. A number the value leaves out
+// reads as 0. None for an object the reader ignores, or one whose text cannot be found.
+std::optional<TObjectNumbers> ObjectNumbersOf(const SceneFacts& facts, std::size_t object);
 
 // One step of an author's editing, gathered and then turned into one change of the text. The
 // facts must be those of a good load of the file, whose parts stay while the edit is gathered.
@@ -70,12 +57,12 @@ class TSceneEdit {
   public:
     explicit TSceneEdit(const SceneFacts& facts);
 
-    // The object's numbers (laid out as ObjectNumbersOf gives them, scene units): the numbers
-    // whose value differs from what the reader reads are written anew.
-    void SetNumbers(std::size_t object, const std::vector<double>& numbers);
-    // A new object of this kind ("o" a wall, "k" a box) with these numbers, named with the
-    // kind's letter and the next free number.
-    void Add(TObjectType type, const std::vector<double>& numbers);
+    // The object's numbers (scene units): the numbers whose value differs from what the reader
+    // reads are written anew.
+    void SetNumbers(std::size_t object, const TObjectNumbers& numbers);
+    // A new wall ("o") or box ("k") with these numbers, named with the kind's letter and the
+    // next free number.
+    void Add(const TObjectNumbers& numbers);
     // The object's line goes, with its line ending.
     void Delete(std::size_t object);
     // "Start" (x y z) and the yaw, the second number of "Natoceni", in degrees.

@@ -297,16 +297,17 @@ void TPlanEditor::DrawOver(QPainter& painter) {
     }
     painter.setPen(QPen(SelectionColour, 3));
     painter.setBrush(SelectionFill);
-    const std::vector<std::size_t> selected = session_.Selected();
-    for (const std::size_t object : selected)
-        painter.drawPolygon(
-            Polygon(plan_, OutlineOf(session_.TypeOf(object), session_.NumbersOf(object))));
+    std::vector<TObjectNumbers> shapes;
+    for (const std::size_t object : session_.Selected())
+        if (std::optional<TObjectNumbers> numbers = session_.NumbersOf(object))
+            shapes.push_back(std::move(*numbers));
+    for (const TObjectNumbers& shape : shapes)
+        painter.drawPolygon(Polygon(plan_, OutlineOf(shape)));
     if (session_.Mode() == TPlanMode::Select) {
         painter.setPen(QPen(SelectionColour, 1.5));
         painter.setBrush(Qt::white);
-        for (const std::size_t object : selected)
-            for (const PlanSpot handle :
-                 HandlesOf(session_.TypeOf(object), session_.NumbersOf(object)))
+        for (const TObjectNumbers& shape : shapes)
+            for (const PlanSpot handle : HandlesOf(shape))
                 painter.drawRect(
                     QRectF(plan_.CanvasAt(handle.x, handle.z) - QPointF(4, 4), QSizeF(8, 8)));
     }
@@ -314,10 +315,8 @@ void TPlanEditor::DrawOver(QPainter& painter) {
         painter.setPen(QPen(SelectionColour, 2, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         for (const auto& [object, numbers] : outcome->changed)
-            painter.drawPolygon(Polygon(plan_, OutlineOf(session_.TypeOf(object), numbers)));
-        if (outcome->added)
-            painter.drawPolygon(
-                Polygon(plan_, OutlineOf(outcome->added->type, outcome->added->numbers)));
+            painter.drawPolygon(Polygon(plan_, OutlineOf(numbers)));
+        if (outcome->added) painter.drawPolygon(Polygon(plan_, OutlineOf(*outcome->added)));
         if (outcome->start)
             DrawStartMark(painter, plan_.CanvasAt(outcome->start->x, outcome->start->z),
                           outcome->yaw);
