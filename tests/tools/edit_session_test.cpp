@@ -151,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {Press{0, 4}, Move{1, 4}, Release{1, 4.5}, Press{1, 4.22}, Move{1.5, 4.3},
                       Release{2, 4.5}},
                      With("Start=0 0.15 4\nNatoceni=0 0", "Start=1 0.15 4.5\nNatoceni=0 90")},
+        SequenceCase{
+            "ControlASelectsEverything",
+            {Key{TEditKey::A, true}, Key{TEditKey::Delete}},
+            "[Globals]\nStart=0 0.15 4\nNatoceni=0 0\n[mA]\nID=1\n[mB]\nID=2\n[Objekty]\n"},
         SequenceCase{"UndoAndRedo",
                      {Press{0, -2}, Release{0, -2}, Key{TEditKey::Delete}, Key{TEditKey::Z, true},
                       Key{TEditKey::Z, true}, Key{TEditKey::Y, true}},

@@ -243,6 +243,10 @@ TSessionReply TEditSession::Key(const TKeyPress& press) {
         if (key == TEditKey::Y || (key == TEditKey::Z && press.shift)) return Redo();
         if (key == TEditKey::Z) return Undo();
         if (key == TEditKey::D) return Duplicate();
+        if (key == TEditKey::A) {
+            SelectAll();
+            return {};
+        }
         return NotTaken();
     }
     if (press.shift) return NotTaken();
@@ -428,6 +432,14 @@ std::optional<std::size_t> TEditSession::ObjectNamed(const std::string& key) con
                                     [&](const TObjectSource& object) { return object.key == key; });
     if (found == all.end()) return std::nullopt;
     return std::size_t(found - all.begin());
+}
+
+void TEditSession::SelectAll() {
+    selection_.clear();
+    for (const TObjectSource& object : facts_->sources.objects)
+        if (object.wallCount > 0 &&
+            std::find(selection_.begin(), selection_.end(), object.key) == selection_.end())
+            selection_.push_back(object.key);
 }
 
 std::vector<std::size_t> TEditSession::Selected() const {

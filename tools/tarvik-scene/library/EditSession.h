@@ -157,6 +157,7 @@ class TEditSession {
     TSessionReply Nudge(const TVertex& by, double time);
     TSessionReply Duplicate();
     TSessionReply DeleteSelection();
+    void SelectAll();  // every object that makes a wall
     TSessionReply Undo();
     TSessionReply Redo();
     // One action: the edit's steps gathered, then written under name; with selectAdded, what
