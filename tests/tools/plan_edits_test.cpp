@@ -182,6 +182,7 @@ TEST(PlanEdits, ObjectUnderThePointIsTheBoxOfAFace) {
     };
     EXPECT_EQ(under(2, 1.05), "kCrate") << "its front face";
     EXPECT_EQ(under(2.98, 2), "kCrate") << "its right face";
+    EXPECT_EQ(under(2, 2), "kCrate") << "its middle, where its top is above the eye";
     EXPECT_EQ(under(-2, -3), "oWall");
     EXPECT_EQ(under(-2, 2), "oGround");
     EXPECT_EQ(under(8, 8), "none");

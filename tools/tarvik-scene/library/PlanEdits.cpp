@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -53,6 +54,34 @@ void Shift(TVertex& corner, const TVertex& by) {
     Shift(corner.x, by.x);
     Shift(corner.y, by.y);
     Shift(corner.z, by.z);
+}
+
+// The box whose outline holds the point and which stands on the walker's storey (its bottom
+// no higher than his eye), the highest standing one of those: what a click inside a box means,
+// whatever floor lies under it.
+std::optional<std::size_t> BoxUnder(const TScene& scene, const TSceneSources& sources, double x,
+                                    double z, double eyeY) {
+    std::optional<std::size_t> found;
+    double foundBottom = 0;
+    for (std::size_t i = 0; i < sources.objects.size(); ++i) {
+        const TObjectSource& object = sources.objects[i];
+        if (object.type != TObjectType::Box || object.wallCount == 0) continue;
+        constexpr double Far = std::numeric_limits<double>::infinity();
+        double x0 = Far, x1 = -Far, z0 = Far, z1 = -Far, bottom = Far;
+        for (std::size_t w = object.firstWall; w < object.firstWall + object.wallCount; ++w)
+            for (const TVertex* c :
+                 {&scene.Walls[w].P1, &scene.Walls[w].P2, &scene.Walls[w].P3, &scene.Walls[w].P4}) {
+                x0 = std::min(x0, c->x), x1 = std::max(x1, c->x);
+                z0 = std::min(z0, c->z), z1 = std::max(z1, c->z);
+                bottom = std::min(bottom, c->y);
+            }
+        const bool holds = x0 < x && x < x1 && z0 < z && z < z1;
+        if (holds && bottom <= eyeY && (!found || bottom > foundBottom)) {
+            found = i;
+            foundBottom = bottom;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -160,6 +189,9 @@ std::optional<TObjectNumbers> Drawn(TDrawKind kind, double material, PlanSpot fr
 std::optional<std::size_t> ObjectUnder(const TScene& scene, const TSceneSources& sources, double x,
                                        double z, double reach, double eyeY) {
     const std::optional<std::size_t> wall = WallUnder(scene, x, z, reach, eyeY);
+    if (wall && *wall < sources.walls.size() && scene.Walls[*wall].Plane != PlaneY)
+        return sources.walls[*wall].object;
+    if (const std::optional<std::size_t> box = BoxUnder(scene, sources, x, z, eyeY)) return box;
     if (!wall || *wall >= sources.walls.size()) return std::nullopt;
     return sources.walls[*wall].object;
 }

@@ -61,8 +61,9 @@ enum class TDrawKind {
 std::optional<TObjectNumbers> Drawn(TDrawKind kind, double material, PlanSpot from, PlanSpot to,
                                     double bottom, double height);
 
-// The object the plan shows under the point, as WallUnder finds its wall: a box for a click on
-// any of its faces.
+// The object under the point: a wall other than a floor within reach, as WallUnder finds it (a
+// box for a click on any of its faces); else a box whose outline holds the point and which
+// stands on the walker's storey (bottom no higher than eyeY); else the floor WallUnder finds.
 std::optional<std::size_t> ObjectUnder(const TScene& scene, const TSceneSources& sources, double x,
                                        double z, double reach, double eyeY);
 
