@@ -188,6 +188,33 @@ TEST(PlanEdits, ObjectUnderThePointIsTheBoxOfAFace) {
     EXPECT_EQ(under(8, 8), "none");
 }
 
+// The start dragged onto a box stands on its top as high as it stood over the ground; off every
+// floor it keeps its height.
+TEST(PlanEdits, StartLandsOnTheFloorItIsDraggedTo) {
+    ScopedTempDir dir;
+    const SceneLoad load = LoadSceneWithoutGL(dir.Write("s.tvk",
+                                                        "[Globals]\nStart=0 0.15 4\n[Objekty]\n"
+                                                        "oGround=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5\n"
+                                                        "kCrate=1 1 0 1 2 2 1 1 1 1 1 1 1\n"
+                                                        "kTower=1 -4 0 -4 1 1 3 1 1 1 1 1 1\n"),
+                                              ReaderMessages::Keep);
+    const struct {
+        const char* where;
+        double x, z, y;
+    } cases[] = {
+        {"the ground", -2, 2, 0.15},
+        {"the crate's top", 2, 2, 1.15},
+        {"a tower above the eye: the ground under it", -3.5, -3.5, 0.15},
+        {"no floor", 8, 8, 0.15},
+    };
+    for (const auto& c : cases) {
+        const TVertex lands = StartLanding(load.scene, c.x, c.z);
+        EXPECT_EQ(lands.y, c.y) << c.where;
+        EXPECT_EQ(lands.x, c.x);
+        EXPECT_EQ(lands.z, c.z);
+    }
+}
+
 TEST(PlanEdits, YawTowardAPointOfThePlan) {
     const struct {
         PlanSpot to;

@@ -311,7 +311,7 @@ TDragOutcome TEditSession::OutcomeOf(const Drag& drag) const {
             break;
         case DragKind::StartPlace: {
             const TVertex by = DragOffset({start}, drag.pressed, drag.now, drag.grid);
-            outcome.start = {scene.StartPos.x + by.x, scene.StartPos.y, scene.StartPos.z + by.z};
+            outcome.start = StartLanding(scene, scene.StartPos.x + by.x, scene.StartPos.z + by.z);
             outcome.yaw = scene.StartYaw;
             break;
         }

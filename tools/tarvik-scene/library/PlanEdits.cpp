@@ -196,6 +196,16 @@ std::optional<std::size_t> ObjectUnder(const TScene& scene, const TSceneSources&
     return sources.walls[*wall].object;
 }
 
+TVertex StartLanding(const TScene& scene, double x, double z) {
+    const TVertex& start = scene.StartPos;
+    const double eye = start.y + scene.StandHeight;
+    const std::optional<std::size_t> lands = FloorUnder(scene, x, z, eye);
+    if (!lands) return {x, start.y, z};
+    const std::optional<std::size_t> stood = FloorUnder(scene, start.x, start.z, eye);
+    const double above = stood ? start.y - scene.Walls[*stood].P1.y : 0;
+    return {x, Tidy(scene.Walls[*lands].P1.y + above), z};
+}
+
 double YawToward(PlanSpot from, PlanSpot to, double step) {
     // The inverse of YawDirection: the plan's z grows down the page.
     double yaw = std::atan2(to.x - from.x, -(to.z - from.z)) * 180 / std::numbers::pi;

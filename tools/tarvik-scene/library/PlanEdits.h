@@ -67,6 +67,11 @@ std::optional<TObjectNumbers> Drawn(TDrawKind kind, double material, PlanSpot fr
 std::optional<std::size_t> ObjectUnder(const TScene& scene, const TSceneSources& sources, double x,
                                        double z, double reach, double eyeY);
 
+// Where the start stands once dragged to (x, z): on the floor there that the walker's rule
+// finds from its eye (the highest no higher than the start and the standing eye height), as
+// high above it as the start stood above its own floor; where no floor is, at its height.
+TVertex StartLanding(const TScene& scene, double x, double z);
+
 // The yaw that looks from from towards to: 0 along -z (up the plan), positive towards +x, in
 // (-180, 180]. step > 0 rounds it to whole steps.
 double YawToward(PlanSpot from, PlanSpot to, double step = 0);
