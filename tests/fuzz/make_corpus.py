@@ -253,6 +253,9 @@ def write_scene_edits():
     write("sceneedit", "regression-delete-of-a-key-written-twice",
           ("[Objekty]\no1=" + FLOOR + "\no1=1 0 0 0 1 0 0 1 1 0 0 1 0\n").encode() + marker +
           delete)
+    # The same where the other line holds a malformed number: the scene no longer loads.
+    write("sceneedit", "regression-delete-of-a-key-written-twice-unloadable",
+          b"[Objekty]\nk1=1 0 0 0 1 1 1 1 1 1 1 1 1\nk1=1 0 0 0 1&1\n" + marker + delete)
     # [Objekty] with more key names than the reader lists (16384 bytes of names): deleting one
     # that is listed lets the next name in, an object the plan never showed.
     names = "".join("o%d%s=%s\n" % (1000 + i, "x" * 95, FLOOR) for i in range(162))
