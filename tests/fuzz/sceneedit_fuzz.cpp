@@ -61,9 +61,37 @@ constexpr double MostCoordinate = 1e9;
 }
 
 // ---------------------------------------------------------------------------------------------
-// The file editor's calls, in one place: its interface is the one that changes as undo steps
-// get names. The text edits are gathered further down, through TSceneEdit's SetNumbers, Add,
-// Delete, SetStart and Finish, and the numbers meant are ObjectNumbersOf's.
+// The calls into the text edits and the file editor, in one place: their interfaces are being
+// reshaped (named undo steps, a type for each kind of object). The target thinks of an object
+// as one list of numbers in scene units, laid out as below (ObjectNumbersOf's layout); these
+// few functions are where another shape would be turned into it and back.
+
+namespace Layout {
+constexpr std::size_t Material = 0;
+constexpr std::size_t Corners = 1;   // a wall's four (x y z each), a box's one
+constexpr std::size_t BoxSizes = 4;  // x z y
+constexpr std::size_t BoxFaces = 7;  // six flags
+constexpr std::size_t Count = 13;
+}  // namespace Layout
+
+std::optional<std::vector<double>> NumbersOf(const SceneFacts& facts, std::size_t object) {
+    return ObjectNumbersOf(facts, object);
+}
+void SetNumbers(TSceneEdit& edit, std::size_t object, const std::vector<double>& numbers) {
+    edit.SetNumbers(object, numbers);
+}
+void AddObject(TSceneEdit& edit, TObjectType type, const std::vector<double>& numbers) {
+    edit.Add(type, numbers);
+}
+void DeleteObject(TSceneEdit& edit, std::size_t object) {
+    edit.Delete(object);
+}
+void SetStartAndYaw(TSceneEdit& edit, const TVertex& start, double yaw) {
+    edit.SetStart(start, yaw);
+}
+TEditOutcome Finished(const TSceneEdit& edit) {
+    return edit.Finish();
+}
 
 TEditResult ApplyStep(TSceneFileEditor& editor, std::string_view basis, const TEditOutcome& edit,
                       const std::string& name) {
@@ -173,18 +201,18 @@ class StepBytes {
 
 // ---------------------------------------------------------------------------------------------
 // An object as the reader reads it: its numbers cut from the value the reader's listing gives
-// it, by the reader's number list, in scene units as ObjectNumbersOf lays them out.
+// it, by the reader's number list, in scene units and the target's layout.
 
 struct TObjectRead {
     std::string key;
     TObjectType type = TObjectType::Ignored;
     std::vector<double> numbers;
-    std::optional<std::vector<double>> textNumbers;  // ObjectNumbersOf's
+    std::optional<std::vector<double>> textNumbers;  // as the text edits read them
 };
 
 bool IsScaled(TObjectType type, std::size_t index) {
-    if (index == ObjectLayout::Material) return false;
-    return type == TObjectType::Wall || index < ObjectLayout::BoxFaces;
+    if (index == Layout::Material) return false;
+    return type == TObjectType::Wall || index < Layout::BoxFaces;
 }
 
 std::vector<TObjectRead> ObjectsRead(const SceneLoad& load) {
@@ -198,7 +226,7 @@ std::vector<TObjectRead> ObjectsRead(const SceneLoad& load) {
             NumberList numbers = NumberList::Over(load.ini.ReadValue(Objects, source.key, ""));
             numbers.Next();  // the material, as the reader rounded it above
             try {
-                for (std::size_t n = 1; n < ObjectLayout::Count; ++n) {
+                for (std::size_t n = 1; n < Layout::Count; ++n) {
                     const double number = numbers.Next();
                     read.numbers.push_back(IsScaled(source.type, n) ? number * scale : number);
                 }
@@ -207,7 +235,7 @@ std::vector<TObjectRead> ObjectsRead(const SceneLoad& load) {
                      ", whose value does not read: " + failure.what());
             }
         }
-        read.textNumbers = ObjectNumbersOf(facts, i);
+        read.textNumbers = NumbersOf(facts, i);
         objects.push_back(std::move(read));
     }
     return objects;
@@ -299,7 +327,7 @@ TRange LineRange(const IniFile& ini, std::string_view key) {
 std::vector<std::size_t> PickObjects(const SceneFacts& facts, StepBytes& bytes) {
     std::vector<std::size_t> editable;
     for (std::size_t i = 0; i < facts.sources.objects.size(); ++i)
-        if (ObjectNumbersOf(facts, i)) editable.push_back(i);
+        if (NumbersOf(facts, i)) editable.push_back(i);
     std::vector<std::size_t> picked;
     const std::size_t count = 1 + bytes.Below(MostObjectsPerStep);
     for (std::size_t n = 0; n < count && !editable.empty(); ++n) {
@@ -314,22 +342,23 @@ std::vector<std::size_t> PickObjects(const SceneFacts& facts, StepBytes& bytes) 
 // each set, as a handle or a field sets it.
 void Move(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepBytes& bytes) {
     const bool reshape = bytes.Byte() % 4 == 0;
-    const std::size_t index = 1 + bytes.Below(ObjectLayout::Count - 1);
+    const std::size_t index = 1 + bytes.Below(Layout::Count - 1);
     const double dx = bytes.Coordinate(), dy = bytes.Coordinate(), dz = bytes.Coordinate();
     for (const std::size_t object : PickObjects(facts, bytes)) {
         const TObjectSource& source = facts.sources.objects[object];
-        std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
+        std::vector<double> numbers = NumbersOf(facts, object).value();
         if (reshape) {
             numbers[index] = IsScaled(source.type, index) ? numbers[index] + dx : bytes.Byte() % 2;
         } else {
             const bool box = source.type == TObjectType::Box;
-            for (std::size_t i = ObjectLayout::Corners; i < (box ? 4u : numbers.size()); i += 3) {
+            for (std::size_t i = Layout::Corners; i < (box ? Layout::BoxSizes : numbers.size());
+                 i += 3) {
                 numbers[i] += dx;
                 numbers[i + 1] += dy;
                 numbers[i + 2] += dz;
             }
         }
-        edit.SetNumbers(object, numbers);
+        SetNumbers(edit, object, numbers);
         step.changed.push_back({source.key, {source.type, numbers}});
         step.ranges.push_back(ValueRange(facts.ini, Objects, source.key));
     }
@@ -346,9 +375,9 @@ void SetMaterial(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepByt
     const double material = MaterialNumber(facts, bytes);
     for (const std::size_t object : PickObjects(facts, bytes)) {
         const TObjectSource& source = facts.sources.objects[object];
-        std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
-        numbers[ObjectLayout::Material] = material;
-        edit.SetNumbers(object, numbers);
+        std::vector<double> numbers = NumbersOf(facts, object).value();
+        numbers[Layout::Material] = material;
+        SetNumbers(edit, object, numbers);
         step.changed.push_back({source.key, {source.type, numbers}});
         step.ranges.push_back(ValueRange(facts.ini, Objects, source.key));
     }
@@ -377,7 +406,7 @@ TMeantObject Drawn(const SceneFacts& facts, StepBytes& bytes) {
 }
 
 void Add(TStep& step, TSceneEdit& edit, TMeantObject object) {
-    edit.Add(object.type, object.numbers);
+    AddObject(edit, object.type, object.numbers);
     step.added.push_back(std::move(object));
     step.inserts = true;
 }
@@ -386,9 +415,10 @@ void Duplicate(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepBytes
     const double dx = bytes.Coordinate(), dz = bytes.Coordinate();
     for (const std::size_t object : PickObjects(facts, bytes)) {
         const TObjectSource& source = facts.sources.objects[object];
-        std::vector<double> numbers = ObjectNumbersOf(facts, object).value();
+        std::vector<double> numbers = NumbersOf(facts, object).value();
         const bool box = source.type == TObjectType::Box;
-        for (std::size_t i = ObjectLayout::Corners; i < (box ? 4u : numbers.size()); i += 3) {
+        for (std::size_t i = Layout::Corners; i < (box ? Layout::BoxSizes : numbers.size());
+             i += 3) {
             numbers[i] += dx;
             numbers[i + 2] += dz;
         }
@@ -398,7 +428,7 @@ void Duplicate(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepBytes
 
 void Delete(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepBytes& bytes) {
     for (const std::size_t object : PickObjects(facts, bytes)) {
-        edit.Delete(object);
+        DeleteObject(edit, object);
         step.deleted.push_back(facts.sources.objects[object].key);
         step.ranges.push_back(LineRange(facts.ini, facts.sources.objects[object].key));
     }
@@ -411,7 +441,7 @@ void Draw(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepBytes& byt
 void SetStart(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepBytes& bytes) {
     const TVertex start{bytes.Coordinate(), bytes.Coordinate(), bytes.Coordinate()};
     const double yaw = bytes.Byte() < 128 ? 15.0 * double(bytes.Below(24)) : bytes.Coordinate();
-    edit.SetStart(start, yaw);
+    SetStartAndYaw(edit, start, yaw);
     step.start = {start, yaw};
     step.ranges.push_back(ValueRange(facts.ini, Globals, SceneSchema::Start.name));
     step.ranges.push_back(ValueRange(facts.ini, Globals, SceneSchema::Natoceni.name));
@@ -433,6 +463,25 @@ constexpr TEditKind EditKinds[] = {{"move", Move},
 // ---------------------------------------------------------------------------------------------
 // The checks of a written edit.
 
+// Whether written is before with each hunk's removed bytes, found where the hunk says, given
+// way to its inserted bytes, and every other byte as it was. Compared here rather than made
+// with the text edits' own Applied, which the editor writes with.
+bool MadeOfHunks(std::string_view before, std::string_view written, const TTextChange& change) {
+    std::size_t from = 0, at = 0;  // in before, in written
+    for (const TTextHunk& hunk : change.hunks) {
+        if (hunk.offset < from || hunk.offset > before.size() ||
+            before.substr(hunk.offset, hunk.removed.size()) != hunk.removed)
+            return false;
+        const std::string_view kept = before.substr(from, hunk.offset - from);
+        if (written.substr(at).substr(0, kept.size()) != kept) return false;
+        at += kept.size();
+        if (written.substr(at).substr(0, hunk.inserted.size()) != hunk.inserted) return false;
+        at += hunk.inserted.size();
+        from = hunk.offset + hunk.removed.size();
+    }
+    return written.substr(at) == before.substr(from);
+}
+
 // Every hunk replaces bytes only where the step edits, and the file holds the text with the
 // hunks made and nothing else changed.
 void CheckHunks(const TStep& step, std::string_view before, std::string_view written) {
@@ -446,8 +495,7 @@ void CheckHunks(const TStep& step, std::string_view before, std::string_view wri
             Fail(step.name + ": a hunk at " + std::to_string(hunk.offset) + " replaces \"" +
                  hunk.removed + "\" outside what the step edits");
     }
-    const std::optional<std::string> expected = Applied(before, change);
-    if (!expected || *expected != written)
+    if (!MadeOfHunks(before, written, change))
         Fail(step.name + ": the file holds other bytes than the text with the edit's hunks");
 }
 
@@ -543,7 +591,7 @@ void CheckObjects(const TStep& step, const std::vector<TObjectRead>& before,
                           ReadsAsMeant(*read.textNumbers, meant.numbers, read.type, scale)
                     : Same(read.textNumbers, meant.textNumbers);
         if (!textRead)
-            Fail(step.name + ": ObjectNumbersOf gives " + key + " other numbers than meant");
+            Fail(step.name + ": the text edits read " + key + " as other numbers than meant");
     }
 }
 
@@ -580,7 +628,7 @@ class Session {
         TStep step;
         step.name = kind.name;
         kind.gather(step, edit, facts, bytes);
-        step.outcome = edit.Finish();
+        step.outcome = Finished(edit);
         const TEditResult result = ApplyStep(editor_, text_, step.outcome, step.name);
         const std::string onDisk = ReadFile(path_);
         if (result.kind != TEditResult::Kind::Written) {
