@@ -76,7 +76,7 @@ for target in "${targets[@]}"; do
         echo "  reproducer: $reproducer"
         # What the target says of it, which a forked run's log leaves out.
         [[ $reproducer == */crash-* ]] && run_target "$target" "$reproducer" 2>&1 |
-          grep -m1 -E "FAULT|ERROR: [A-Z]|runtime error" | cut -c1-300 | sed 's/^/    /'
+          grep -a -m1 -E "FAULT|ERROR: [A-Z]|runtime error" | cut -c1-300 | sed 's/^/    /'
       fi
     done
     ((shown > 20)) && echo "  and $((shown - 20)) reproducers more"
