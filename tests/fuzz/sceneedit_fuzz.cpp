@@ -55,11 +55,6 @@ constexpr std::size_t MostObjectsPerStep = 3;
 // overflows for any sane "Meritko".
 constexpr double MostCoordinate = 1e9;
 
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "FAULT: %s\n", what.c_str());
-    std::abort();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The calls into the text edits and the file editor, in one place: their interfaces are being
 // reshaped (named undo steps, a type for each kind of object). The target thinks of an object
@@ -144,6 +139,19 @@ struct FuzzFolder {
         std::filesystem::remove_all(path, ignored);
     }
 };
+
+const FuzzFolder& Folder() {
+    static const FuzzFolder folder;
+    return folder;
+}
+
+// A fault ends the process: its folder goes first, since no destructor runs after abort.
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "FAULT: %s\n", what.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder().path, ignored);
+    std::abort();
+}
 
 // The reader on the text, as the plan loads the file after each write.
 void Load(SceneLoad& load, std::string_view text, const std::string& path) {
@@ -687,7 +695,7 @@ class Session {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const FuzzFolder folder;
+    const FuzzFolder& folder = Folder();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t marker = input.find(EditsMarker);
     const std::string_view text = input.substr(0, marker);
