@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets under tests/fuzz/corpus/<target>/.
 
-Every seed is made here: small INI texts and scene files, and pictures drawn in code (JPEGs
-encoded from them with cjpeg). Run it again after changing a seed; regression files that
+Every seed is made here: small INI texts and scene files (the demo scene's among them, with
+the bytes that choose the edits after it), and pictures drawn in code (JPEGs encoded from them
+with cjpeg). Run it again after changing a seed; regression files that
 fuzzing found are kept beside the seeds under names starting with "regression-".
 """
 import os
@@ -183,6 +184,86 @@ def write_scenes(textures):
                                    "[Objekty]\nk9=31 0 0 0 1 1 1 1 1 1 1 1 1 9\n")
 
 
+FLOOR = "1 -5 0 -5 5 0 -5 5 0 5 -5 0 5"
+
+# Scene files an author might hand the editor: the layouts the text edits keep byte for byte.
+EDITED_SCENES = {
+    "notes-and-ignored-lines": "; my house\n[Objekty]\n; o9=1 0 0 0 0 0 0 0 0 0 0 0 0\no1=" +
+                               FLOOR + "\nnot a key\n\n",
+    "crlf-and-material": "[Objekty]\r\no1=" + FLOOR + "\r\n\r\n[mA]\r\nID=1\r\nSoubor=t.bmp\r\n",
+    "capitals-and-second-section": "[OBJEKTY]\nO5=1\no1=" + FLOOR + "\n[Objekty]\no7=" + FLOOR +
+                                   "\n",
+    "blanks-and-note-in-value": "[Objekty]\n  o1 =  1  -5 0   -5 5 0 -5 5 0 5 -5 0 5  ; note\n",
+    "quoted-value": "[Objekty]\no1=\"" + FLOOR + "\"\n",
+    "unended-last-line": "[Objekty]\no1=" + FLOOR,
+    "lone-cr-last-line": "[Objekty]\r\no1=" + FLOOR + "\r",
+    "numbers-left-out": "[Objekty]\no1=1 -5 0 -5\nk1=1 0 0 0 1 1 1 1 1 1 1 0 1.0\n",
+    "scaled": "[Globals]\nMeritko=0.3048\nStart=0 0.15 4.00\nNatoceni=-10 0\n[mA]\nID=7\n"
+              "Soubor=t.tga\n[Objekty]\no1=" + FLOOR + "\nk12=7 0 0 0 1 1 1 1 1 1 1 1 1\no2x=5\n",
+    "no-objects-section": "[Globals]\nStart=0 0 0",
+    "empty": "",
+}
+
+
+def edit_steps(seed, length=160):
+    """Bytes that choose a run of edits: the target decodes each step from them."""
+    state = seed
+    steps = bytearray()
+    for _ in range(length):
+        state = (state * 1103515245 + 12345) % 2**31
+        steps.append(state >> 16 & 0xFF)
+    return bytes(steps)
+
+
+def write_scene_edits():
+    marker = b"\n#EDITS\n"
+    with open(os.path.join(HERE, "..", "..", "assets", "scene.tvk"), "rb") as f:
+        demo = f.read()
+    # The demo as an author with other habits might write it: CRLF, notes between the lines,
+    # blanks around "=", a commented-out object, no line ending at the end.
+    lines = []
+    for number, line in enumerate(demo.decode().split("\n")[:-1], 1):
+        if line[:1] in ("o", "k") and "=" in line:
+            line = line.replace("=", " =  ", 1)
+        if number % 3 == 0:
+            lines.append("; note %d" % number)
+        lines.append(line)
+        if line == "[Objekty]":
+            lines.append(";o99=1 0 0 0 0 0 0 0 0 0 0 0 0")
+    commented = "\r\n".join(lines).encode()
+    for seed in range(3):
+        write("sceneedit", "demo-%d" % seed, demo + marker + edit_steps(seed))
+        write("sceneedit", "demo-commented-%d" % seed, commented + marker + edit_steps(seed + 3))
+    write("sceneedit", "worked", SCENE.encode() + marker + edit_steps(7))
+    for name, text in EDITED_SCENES.items():
+        write("sceneedit", name, text.encode() + marker + edit_steps(len(name)))
+
+    # Edits written although the file no longer reads as they meant. Steps: a move (0) that
+    # translates (1) by x 0.1 (0 1), y 0, z 0, of one object (0), the first (0); a deletion (2)
+    # of one object (0), the first (0).
+    move = bytes([0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0])
+    delete = bytes([2, 0, 0])
+    # A wall's value 2,045 characters long, blanks before its last corner: moved, it grows past
+    # the 2,047 the reader reads, and the last corner reads 0 0 0.
+    head, tail = "1 0 0 0 1 0 0 1 1 0", "0 1 0"
+    value = head + " " * (2045 - len(head) - len(tail)) + tail
+    write("sceneedit", "regression-value-past-the-readers-cut",
+          ("[Objekty]\no1=" + value + "\n").encode() + marker + move)
+    # A key written twice: deleting the line read brings in the other.
+    write("sceneedit", "regression-delete-of-a-key-written-twice",
+          ("[Objekty]\no1=" + FLOOR + "\no1=1 0 0 0 1 0 0 1 1 0 0 1 0\n").encode() + marker +
+          delete)
+    # The same where the other line holds a malformed number: the scene no longer loads.
+    write("sceneedit", "regression-delete-of-a-key-written-twice-unloadable",
+          b"[Objekty]\nk1=1 0 0 0 1 1 1 1 1 1 1 1 1\nk1=1 0 0 0 1&1\n" + marker + delete)
+    # [Objekty] with more key names than the reader lists (16384 bytes of names): deleting one
+    # that is listed lets the next name in, an object the plan never showed.
+    names = "".join("o%d%s=%s\n" % (1000 + i, "x" * 95, FLOOR) for i in range(162))
+    names += "o" + "y" * 17 + "=" + FLOOR + "\no2=1 0 0 0 1 0 0 1 1 0 0 1 0\n"
+    write("sceneedit", "regression-delete-lets-a-key-past-the-listing-in",
+          ("[Objekty]\n" + names).encode() + marker + delete)
+
+
 def main():
     if os.environ.get("TARVIK_CORPUS_DIR"):
         global CORPUS
@@ -191,6 +272,7 @@ def main():
         write("ini", name, text)
     write("ini", "scene", SCENE)
     write_scenes(write_textures())
+    write_scene_edits()
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPixmap>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -295,10 +297,57 @@ TEST(SceneWindow, ResizePlacesTheCursorAtTheKeepBox) {
     EXPECT_EQ(offsets, (std::vector<QPoint>{{320, 200}, {322, 200}}));
 }
 
-// The walker has fallen from his start and stands: a frame that leaves his height as it was.
-bool Landed(const TWalker& walker, double startHeight) {
-    return walker.VSpeed == 0 && -walker.PosY < startHeight;
+// The walker stands on the floor at height 0, for good. A frame that leaves his height as it
+// was sets VSpeed to 0, but a falling walker has such frames above the floor too, whenever his
+// next step would reach within the margin of it; only where the floor takes back even the
+// resting push does he stay, and only from there does a jump start.
+bool OnTheFloor(const TWalker& walker) {
+    return walker.VSpeed == 0 && -(walker.PosY + RestingFallStep) <= CollisionMargin;
 }
+
+// Frames of walking at keyboard speed 1 that take at least 0.4 s at the paced rate.
+constexpr int WalkFrames = 24;
+
+// X's modifier bit for NumLock's lock (Mod2, where the standard keymaps put it).
+constexpr quint32 NumLockModifier = 0x10;
+
+// NumLock's lock, which the keypad's walking keys need on; its state is what the tests before
+// left in the X server. Given a keypad key by its NumLock name (KP_5), xdotool presses NumLock
+// around it, which flips the lock, so the key's release can come under its other name
+// (KP_Begin) and the walker never sees the key go up. So the lock is turned on once, and the
+// keys are given by their names without NumLock (KP_Begin, KP_Insert, KP_Delete), which
+// xdotool sends alone and the lock makes the keypad's digits, as for a user. The first press
+// of NumLock tells whether the lock was on; the lock is left as it was found.
+class KeypadNumLock : public QObject {
+  public:
+    explicit KeypadNumLock(QWindow& window) { window.installEventFilter(this); }
+    ~KeypadNumLock() override {
+        if (presses_ % 2) Press();
+    }
+    void Press() {
+        Xdotool({"key", "Num_Lock"});
+        ++presses_;
+    }
+    bool PressSeen() const { return wasOn_.has_value(); }
+    // After the first press was seen: the lock on.
+    void TurnOn() {
+        if (*wasOn_) Press();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !wasOn_) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_NumLock)
+                wasOn_ = (key->nativeModifiers() & NumLockModifier) != 0;
+        }
+        return false;
+    }
+
+  private:
+    int presses_ = 0;
+    std::optional<bool> wasOn_;  // whether the lock was on as NumLock was first pressed
+};
 
 // The walk end to end: real key and pointer events from the X server, through Qt, into the
 // window's handlers and the next frames.
@@ -316,23 +365,29 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     QPoint home;
     int stepsDone = 0;
     const EventWatch events(form);
+    KeypadNumLock numLock(form);
     auto pointerAt = [&](int x, int y) { return events.mouseAt == QPoint(x, y); };
     RunSteps(
         form,
         {
             {"the walker to drop from 0.5 and stand 0.1 above the floor",
-             [&] { return form.isExposed() && Landed(walker, 0.5); },
+             [&] { return form.isExposed() && OnTheFloor(walker); },
              [&] {
+                 numLock.Press();
+                 ++stepsDone;
+             }},
+            {"NumLock's press", [&] { return numLock.PressSeen(); },
+             [&] {
+                 numLock.TurnOn();
                  start = walker;
                  home = QPoint(form.x() + 320, form.y() + 200);
-                 Xdotool({"keydown", "KP_5"});
+                 Xdotool({"keydown", "KP_Begin"});
                  held.start();
                  ++stepsDone;
              }},
-            {"a few frames of walking",
-             [&] { return held.elapsed() >= 400 && walker.PosZ > start.PosZ; },
+            {"frames of walking", [&] { return walker.PosZ >= start.PosZ + WalkFrames * 0.02; },
              [&] {
-                 Xdotool({"keyup", "KP_5"});
+                 Xdotool({"keyup", "KP_Begin"});
                  ++stepsDone;
              }},
             {"the key to go up", [&] { return (walker.KeyFlags & KeyForward) == 0; },
@@ -355,13 +410,18 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
                  // vertical axis inverted.
                  EXPECT_DOUBLE_EQ(walker.UhelY - beforeTurn.UhelY, 8.0);
                  EXPECT_DOUBLE_EQ(walker.UhelX - beforeTurn.UhelX, -2.0);
-                 Xdotool({"keydown", "KP_0"});
+                 Xdotool({"keydown", "KP_Insert"});
                  ++stepsDone;
              }},
             {"keypad 0 held to crouch", [&] { return walker.EyeHeight == Scene.CrouchHeight; },
              [&] {
-                 Xdotool({"keyup", "KP_0"});
-                 Xdotool({"key", "KP_Decimal"});
+                 Xdotool({"keyup", "KP_Insert"});
+                 ++stepsDone;
+             }},
+            {"the walker to stand on the floor, whence a jump starts",
+             [&] { return OnTheFloor(walker); },
+             [&] {
+                 Xdotool({"key", "KP_Delete"});
                  ++stepsDone;
              }},
             {"the jump to lift the feet", [&] { return walker.PosY < start.PosY - 0.1; },
@@ -379,7 +439,7 @@ TEST(SceneWindow, WalkWithKeypadAndMouseThroughTheWindowSystem) {
     const int cursorCount = CursorDisplayCount();
     form.OpenScene(path);
 
-    EXPECT_EQ(stepsDone, 8);
+    EXPECT_EQ(stepsDone, 10);
     EXPECT_EQ(CursorDisplayCount(), cursorCount);
     // Walking forward at yaw 0 goes towards -z: the stored, negated z grows by 0.02 a frame.
     const double frames = (walked.PosZ - start.PosZ) / 0.02;
@@ -405,14 +465,21 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
     auto moreFrames = [&form] {
         for (int frame = 0; frame < 3; ++frame) form.FormPaint();
     };
+    KeypadNumLock numLock(form);
     int stepsDone = 0;
     RunSteps(
         form,
         {
             {"the walker to settle on the floor",
-             [&] { return form.isExposed() && Landed(walker, 0.5); },
+             [&] { return form.isExposed() && OnTheFloor(walker); },
              [&] {
-                 Xdotool({"keydown", "KP_5"});
+                 numLock.Press();
+                 ++stepsDone;
+             }},
+            {"NumLock's press", [&] { return numLock.PressSeen(); },
+             [&] {
+                 numLock.TurnOn();
+                 Xdotool({"keydown", "KP_Begin"});
                  ++stepsDone;
              }},
             {"two steps to the ceiling's edge", [&] { return -walker.PosZ < 4.6 + 1e-9; },
@@ -420,7 +487,7 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
                  // The next step would put his head through the ceiling.
                  moreFrames();
                  EXPECT_NEAR(-walker.PosZ, 4.6, 1e-9) << "the standing walker stops at the ceiling";
-                 Xdotool({"keydown", "KP_0"});
+                 Xdotool({"keydown", "KP_Insert"});
                  ++stepsDone;
              }},
             {"the crouched walk to the wall", [&] { return -walker.PosZ < 1.2 + 1e-9; },
@@ -436,10 +503,10 @@ TEST(SceneWindow, WalkStopsAtALowCeilingAndCrouchedAtTheWall) {
         });
     form.OpenScene(path);
     // The keys go up after the walk, so no key stays down for the tests that follow.
-    Xdotool({"keyup", "KP_0"});
-    Xdotool({"keyup", "KP_5"});
+    Xdotool({"keyup", "KP_Insert"});
+    Xdotool({"keyup", "KP_Begin"});
 
-    EXPECT_EQ(stepsDone, 3);
+    EXPECT_EQ(stepsDone, 4);
 }
 
 }  // namespace
