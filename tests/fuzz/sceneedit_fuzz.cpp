@@ -56,10 +56,9 @@ constexpr std::size_t MostObjectsPerStep = 3;
 constexpr double MostCoordinate = 1e9;
 
 // ---------------------------------------------------------------------------------------------
-// The calls into the text edits and the file editor, in one place: their interfaces are being
-// reshaped (named undo steps, a type for each kind of object). The target thinks of an object
-// as one list of numbers in scene units, laid out as below (ObjectNumbersOf's layout); these
-// few functions are where another shape would be turned into it and back.
+// The calls into the text edits and the file editor, in one place. The target thinks of an
+// object as one list of numbers in scene units, in the value's order (the schema's layout);
+// these few functions turn the editor's wall and box numbers into it and back.
 
 namespace Layout {
 constexpr std::size_t Material = 0;
@@ -70,13 +69,16 @@ constexpr std::size_t Count = 13;
 }  // namespace Layout
 
 std::optional<std::vector<double>> NumbersOf(const SceneFacts& facts, std::size_t object) {
-    return ObjectNumbersOf(facts, object);
+    const std::optional<TObjectNumbers> numbers = ObjectNumbersOf(facts, object);
+    if (!numbers) return std::nullopt;
+    return ValueNumbers(*numbers);
 }
-void SetNumbers(TSceneEdit& edit, std::size_t object, const std::vector<double>& numbers) {
-    edit.SetNumbers(object, numbers);
+void SetNumbers(TSceneEdit& edit, std::size_t object, TObjectType type,
+                const std::vector<double>& numbers) {
+    edit.SetNumbers(object, FromValueNumbers(type, numbers).value());
 }
 void AddObject(TSceneEdit& edit, TObjectType type, const std::vector<double>& numbers) {
-    edit.Add(type, numbers);
+    edit.Add(FromValueNumbers(type, numbers).value());
 }
 void DeleteObject(TSceneEdit& edit, std::size_t object) {
     edit.Delete(object);
@@ -90,8 +92,7 @@ TEditOutcome Finished(const TSceneEdit& edit) {
 
 TEditResult ApplyStep(TSceneFileEditor& editor, std::string_view basis, const TEditOutcome& edit,
                       const std::string& name) {
-    static_cast<void>(name);  // what the step would be called in the plan's undo
-    return editor.Apply(basis, edit);
+    return editor.Apply(basis, edit, name);
 }
 TEditResult UndoStep(TSceneFileEditor& editor) {
     return editor.Undo();
@@ -366,7 +367,7 @@ void Move(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepBytes& byt
                 numbers[i + 2] += dz;
             }
         }
-        SetNumbers(edit, object, numbers);
+        SetNumbers(edit, object, source.type, numbers);
         step.changed.push_back({source.key, {source.type, numbers}});
         step.ranges.push_back(ValueRange(facts.ini, Objects, source.key));
     }
@@ -385,7 +386,7 @@ void SetMaterial(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepByt
         const TObjectSource& source = facts.sources.objects[object];
         std::vector<double> numbers = NumbersOf(facts, object).value();
         numbers[Layout::Material] = material;
-        SetNumbers(edit, object, numbers);
+        SetNumbers(edit, object, source.type, numbers);
         step.changed.push_back({source.key, {source.type, numbers}});
         step.ranges.push_back(ValueRange(facts.ini, Objects, source.key));
     }
