@@ -28,6 +28,7 @@
 #include "ToolRun.h"
 #include "library/BoundedJob.h"
 #include "scene/SceneReader.h"
+#include "support/FactorySandbox.h"
 
 namespace {
 
@@ -122,51 +123,11 @@ std::string DemoWithTexturesBeside(const ScopedTempDir& dir) {
                                             "%e%/textury/", "textury/"));
 }
 
-// GNOME's thumbnail factory as its add_bwrap builds the sandbox: /usr read-only, the merged
-// folders as links into it, the output folder as /tmp, the file read-only under the name it
-// gives it, no namespace shared, the environment cleared. Its seccomp filter is left out. The
-// program's folder stands where the package puts it under /usr, bound where it lies.
+// The factory's sandbox (support/FactorySandbox.h), under env -i as the factory starts it.
 ToolResult RunInFactorySandbox(const ScopedTempDir& dir, const std::string& scene,
                                const std::string& outFolder, int size) {
-    const std::string program = TARVIK_BINARY_DIR;
-    const std::string input = "/tmp/gnome-desktop-file-to-thumbnail.tvk";
-    std::vector<std::string> words{
-        "-i",   "/usr/bin/bwrap", "--ro-bind",        "/usr",
-        "/usr", "--ro-bind-try",  "/etc/ld.so.cache", "/etc/ld.so.cache"};
-    for (const char* merged : {"bin", "lib64", "lib", "sbin"}) {
-        const fs::path top = fs::path("/") / merged;
-        if (!fs::exists(top)) continue;
-        if (fs::is_symlink(top))
-            words.insert(words.end(), {"--symlink", "/usr/" + std::string(merged), top.string()});
-        else
-            words.insert(words.end(), {"--ro-bind", top.string(), top.string()});
-    }
-    words.insert(words.end(), {"--proc",
-                               "/proc",
-                               "--dev",
-                               "/dev",
-                               "--chdir",
-                               "/",
-                               "--setenv",
-                               "GIO_USE_VFS",
-                               "local",
-                               "--unshare-all",
-                               "--clearenv",
-                               "--die-with-parent",
-                               "--ro-bind",
-                               program,
-                               program,
-                               "--bind",
-                               outFolder,
-                               "/tmp",
-                               "--ro-bind",
-                               scene,
-                               input,
-                               program + "/tarvik-scene",
-                               "thumbnail",
-                               input,
-                               "/tmp/gnome-desktop-thumbnailer.png",
-                               std::to_string(size)});
+    std::vector<std::string> words = FactorySandboxWords(TARVIK_BINARY_DIR, scene, outFolder, size);
+    words.insert(words.begin(), "-i");
     return RunProgram(dir, "/usr/bin/env", words);
 }
 
@@ -192,13 +153,14 @@ TEST(Thumbnailer, DrawsInTheFactorysSandbox) {
         ScopedTempDir out;
         const ToolResult result = RunInFactorySandbox(dir, test.scene, out.folder(), 128);
         EXPECT_EQ(result.status, 0) << result.err;
-        const QImage image(QString::fromStdString(out.folder() + "gnome-desktop-thumbnailer.png"));
+        const QImage image(
+            QString::fromStdString(out.folder() + fs::path(FactoryOutput).filename().string()));
         EXPECT_EQ(image.size(), QSize(128, 96));
         EXPECT_GE(DistinctColours(image), test.leastColours);
         // bwrap's mount point for the file aside, the output is all the folder holds.
         std::vector<std::string> files = FilesIn(out.path());
-        std::erase(files, "gnome-desktop-file-to-thumbnail.tvk");
-        EXPECT_EQ(files, std::vector<std::string>{"gnome-desktop-thumbnailer.png"});
+        std::erase(files, fs::path(FactoryInput).filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{fs::path(FactoryOutput).filename().string()});
     }
 }
 
