@@ -103,7 +103,7 @@ TEST_P(GuardedReads, ASwappedLinkNeverLeadsOutside) {
         while (!stop) renameat2(AT_FDCWD, inside.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
     });
     int insideReads = 0, outsideReads = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         for (const std::string& path : {inside, link}) {
             std::vector<uint8_t> bytes;
             if (!guard.Read(path, bytes)) continue;
