@@ -27,6 +27,7 @@
 
 #include "ToolRun.h"
 #include "library/BoundedJob.h"
+#include "library/PreviewShading.h"
 #include "scene/SceneReader.h"
 #include "support/FactorySandbox.h"
 
@@ -231,6 +232,27 @@ TEST(Thumbnailer, ReadsTexturesOnlyInsideTheScenesFolderTree) {
             EXPECT_NE(centre, 0u);
         }
     }
+}
+
+// Walls whose texture file is missing, ahead: the opaque one in its shade, the see-through one
+// over nothing at a fraction of it.
+TEST(Thumbnailer, ShadesWallsWhoseTextureIsMissingAndKeepsGlassSeeThrough) {
+    ScopedTempDir dir;
+    const std::string scene =
+        dir.Write("s.tvk",
+                  "[Globals]\nStart=0 0.15 0\nTexturyDir=\n[mW]\nID=1\nSoubor=gone.bmp\n"
+                  "[mG]\nID=2\nSoubor=gone.tga\nPruhledny=1\n[Objekty]\n"
+                  "o1=1 -5 -5 -3 0 -5 -3 0 5 -3 -5 5 -3\no2=2 0 -5 -3 5 -5 -3 5 5 -3 0 5 -3\n");
+    const std::string png = dir.folder() + "t.png";
+    const ToolResult result = RunExec(dir, scene, png, 64);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const QImage image(QString::fromStdString(png));
+    const auto shade = PreviewShade(0, 0, 1);
+    const QColor opaque = image.pixelColor(16, 20), glass = image.pixelColor(48, 20);
+    EXPECT_NEAR(opaque.redF(), shade[0], 0.01);
+    EXPECT_NEAR(opaque.greenF(), shade[1], 0.01);
+    EXPECT_GT(glass.red(), 0);
+    EXPECT_LT(glass.red(), opaque.red() * 3 / 4);
 }
 
 // A scene given by its bare name, in its own folder, finds its textures as "./s.tvk" does.
