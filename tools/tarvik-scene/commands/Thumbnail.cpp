@@ -15,6 +15,8 @@
 //    unreadable file), gives exit status 1 and no file, which file managers remember as a
 //    failed thumbnail.
 // IN is a path or a file:// URI (FileUri.h). The picture has the window's default shape, 4:3.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
