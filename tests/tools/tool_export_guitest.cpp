@@ -235,8 +235,10 @@ TEST(Export, FailedWriteNamesTheFileAndLeavesNothingNew) {
     struct Case {
         const char* name;
         std::function<std::string(const ScopedTempDir&, const std::string& extension)> prepare;
-        std::string limit;   // the shell's ulimit -f, in KiB; empty for none
-        bool asRoot = true;  // root writes into read-only folders
+        std::string limit;              // the shell's ulimit -f, in KiB; empty for none
+        const char* failing = nullptr;  // the file named, beside the output; null: the output
+        const char* only = nullptr;     // the one container the case is for; null: both
+        bool asRoot = true;             // root writes into read-only folders
     };
     const Case cases[] = {
         {"the folder is missing",
@@ -252,7 +254,7 @@ TEST(Export, FailedWriteNamesTheFileAndLeavesNothingNew) {
              fs::permissions(d.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
              return d.folder() + "ro/x" + e;
          },
-         "", false},
+         "", nullptr, nullptr, false},
         {"the output links to a device",
          [](const ScopedTempDir& d, const std::string& e) {
              fs::create_symlink("/dev/full", d.path() / ("x" + e));
@@ -265,11 +267,24 @@ TEST(Export, FailedWriteNamesTheFileAndLeavesNothingNew) {
              return out;
          },
          "16"},
+        {"the buffer's file is a folder",
+         [](const ScopedTempDir& d, const std::string& e) {
+             fs::create_directories(d.path() / "x.bin");
+             return d.folder() + "x" + e;
+         },
+         "", "x.bin", ".gltf"},
+        {"a picture's file is read-only, after others were written",
+         [](const ScopedTempDir& d, const std::string& e) {
+             d.Write("x-cihly.png", "");
+             fs::permissions(d.path() / "x-cihly.png", fs::perms::owner_read);
+             return d.folder() + "x" + e;
+         },
+         "", "x-cihly.png", ".gltf"},
     };
     for (const Case& test : cases) {
         for (const std::string extension : {".glb", ".gltf"}) {
             SCOPED_TRACE(test.name + extension);
-            if (!test.asRoot && geteuid() == 0) continue;
+            if ((!test.asRoot && geteuid() == 0) || (test.only && extension != test.only)) continue;
             ScopedTempDir dir;
             const std::string out = test.prepare(dir, extension);
             const auto before = FilesIn(dir.path());
@@ -279,8 +294,9 @@ TEST(Export, FailedWriteNamesTheFileAndLeavesNothingNew) {
                 TARVIK_BINARY_DIR "/scene.tvk " + ShellQuoted(out);
             const ToolResult result = RunProgram(dir, "/bin/sh", {"-c", command});
             EXPECT_EQ(result.status, 1) << result.err;
-            EXPECT_NE(result.err.find("cannot write " + fs::path(out).parent_path().string()),
-                      std::string::npos)
+            const std::string failing =
+                test.failing ? (fs::path(out).parent_path() / test.failing).string() : out;
+            EXPECT_NE(result.err.find("cannot write " + failing + ": "), std::string::npos)
                 << result.err;
             EXPECT_EQ(FilesIn(dir.path()), before);
         }
