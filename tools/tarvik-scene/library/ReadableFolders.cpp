@@ -91,7 +91,9 @@ int ReadableFolders::Open(const std::string& path) const {
     }
     const std::string relative = folder.substr(folders_[std::size_t(holder)].size()) + name;
     const int fd = OpenAt2(folderFds_[std::size_t(holder)], relative);
-    if (fd < 0 && errno == ENOSYS) return OpenCheckingAfter(path);
+    // A kernel without openat2, or a sandbox's seccomp filter that does not know it.
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG))
+        return OpenCheckingAfter(path);
     return fd;
 }
 

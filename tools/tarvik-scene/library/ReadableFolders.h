@@ -32,8 +32,8 @@ class ReadableFolders {
     // A descriptor open for reading on the file, when it really lies in one of the folders or
     // below, no link on the way leading out; else -1 with errno set. The file is opened without
     // blocking (a FIFO) and without becoming a terminal; what it is, is for the caller to check
-    // on the descriptor. Kernel resolution falls back to CheckAfterOpen where the kernel has no
-    // openat2.
+    // on the descriptor. Kernel resolution falls back to CheckAfterOpen where the kernel (or a
+    // seccomp filter) refuses openat2 itself.
     int Open(const std::string& path) const;
 
     const std::vector<std::string>& Folders() const { return folders_; }
