@@ -3,6 +3,9 @@
 // Thumbnail256/<scene>: `tarvik-scene thumbnail SCENE OUT.png 256` as a file manager starts it:
 // a new process with no display (env -i), wall-clock time from start to exit, with everything
 // it pays: the child process, the display-less GL context, loading, drawing, the PNG.
+// Thumbnail256InSandbox/<scene>: the same inside the sandbox GNOME's thumbnail factory builds
+// (support/FactorySandbox.h), bubblewrap's own cost included; the scene's textures beside it
+// are then out of sight and drawn shaded. Skipped where bubblewrap cannot make a sandbox.
 // Export/<scene>: ExportGltf in this process, into a .glb: reading the scene, the pictures
 // (BMP and TGA encoded as PNG), the model and tinygltf's writing; the counter glbBytes is the
 // file's size.
@@ -20,6 +23,7 @@
 #include "library/GltfExport.h"
 #include "platform/Paths.h"
 #include "scene/SceneReader.h"
+#include "support/FactorySandbox.h"
 #include "support/LargestScene.h"
 #include "support/TestSupport.h"
 
@@ -74,6 +78,20 @@ void Thumbnail256(benchmark::State& state, const std::string& name) {
     }
 }
 
+void Thumbnail256InSandbox(benchmark::State& state, const std::string& name) {
+    const std::string scene = AllScenes().paths.at(name);
+    const std::string out = AllScenes().dir.folder() + "sandbox";
+    fs::create_directories(out);
+    const std::vector<std::string> words = FactorySandboxWords(TARVIK_BINARY_DIR, scene, out, 256);
+    if (RunClean({"/usr/bin/bwrap", "--ro-bind", "/", "/", "--unshare-all", "true"}) != 0) {
+        state.SkipWithError("bubblewrap cannot make a sandbox here");
+        return;
+    }
+    for (auto _ : state) {
+        if (RunClean(words) != 0) state.SkipWithError("thumbnail failed");
+    }
+}
+
 void Export(benchmark::State& state, const std::string& name) {
     const std::string scene = AllScenes().paths.at(name);
     const std::string out = AllScenes().dir.folder() + "scene.glb";
@@ -92,6 +110,10 @@ int main(int argc, char** argv) {
     for (const char* name : {"Demo", "TextureHeavy", "Largest"}) {
         benchmark::RegisterBenchmark((std::string("Thumbnail256/") + name).c_str(), Thumbnail256,
                                      std::string(name))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("Thumbnail256InSandbox/") + name).c_str(),
+                                     Thumbnail256InSandbox, std::string(name))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("Export/") + name).c_str(), Export,

@@ -47,6 +47,7 @@ struct Reading {
     const IniFile& ini;
     TSceneSources& sources;
     TextureFileFilter mayOpen;  // always set: every file when the caller gave none
+    bool filtered = false;      // the caller gave one, which answers in place of the files
 };
 
 TValuePlace PlaceOf(const Reading& reading, std::string_view section, std::string_view key) {
@@ -136,7 +137,7 @@ void ReadMaterial(const Reading& reading, const std::string& section,
     TSceneSources& sources = reading.sources;
     const bool added = reading.mayOpen(fileName) &&
                        AddMaterial(scene, loadTexture, fileName, id, transparent, tilesPerUnitW,
-                                   tilesPerUnitH, passable, &folderFiles);
+                                   tilesPerUnitH, passable, &folderFiles, !reading.filtered);
     if (added) sources.materialSections.push_back(sources.materials.size());
     sources.materials.push_back({section, ini.SectionLine(section).value_or(0), std::move(fileName),
                                  id,
@@ -298,7 +299,8 @@ void ReadScene(TScene& scene, TSceneSources& sources, const IniFile& ini, std::s
     const TTextureFolder textureFolder = TextureFolder(ini, path);
     sources.textureFolder = ResolvedTextureFolder(textureFolder);
     const Reading reading{scene, ini, sources,
-                          mayOpen ? mayOpen : [](const std::string&) { return true; }};
+                          mayOpen ? mayOpen : [](const std::string&) { return true; },
+                          bool(mayOpen)};
 
     ReadGlobals(reading);
 
@@ -308,7 +310,7 @@ void ReadScene(TScene& scene, TSceneSources& sources, const IniFile& ini, std::s
         sections.begin(), sections.end(), [](const auto& s) { return IsMaterialSection(s); }));
     // One listing of the texture folder instead of a stat per material, when it is not much
     // larger than the materials are many.
-    const FolderFiles folderFiles(materialCount > 1 ? sources.textureFolder : "",
+    const FolderFiles folderFiles(materialCount > 1 && !mayOpen ? sources.textureFolder : "",
                                   8 * materialCount);
     for (const std::string& section : sections) {
         if (IsMaterialSection(section)) {

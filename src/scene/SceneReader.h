@@ -95,9 +95,11 @@ struct TSceneSources {
 TValuePlace PlaceOf(const IniFile& ini, std::string_view file, std::string_view section,
                     std::string_view key);
 
-// Whether a material's texture file may be opened at all: a file it refuses counts as missing,
-// so its material is left out. For a caller that reads scenes nobody vouched for; none opens
-// every file.
+// For a caller that opens texture files its own way (a scene nobody vouched for): whether a
+// material is kept for its texture file, in place of the reader's look for the file. With one,
+// the reader neither lists the texture folder nor asks whether a file exists, and a kept
+// material whose file cannot be read is left untextured by the loader. None: the program's
+// rule, a material is kept when its file exists.
 using TextureFileFilter = std::function<bool(const std::string& fileName)>;
 
 // Empties the model and reads the file into it; textures are made through loadTexture.

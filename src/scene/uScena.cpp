@@ -24,8 +24,9 @@ TVertex Scaled(const TVertex& v, double scale) {
 
 bool AddMaterial(TScene& scene, const TextureLoader& loadTexture, const std::string& fileName,
                  int32_t id, bool transparent, double tilesPerUnitW, double tilesPerUnitH,
-                 bool passable, const FolderFiles* folderFiles) {
-    if (!(folderFiles ? folderFiles->Exists(fileName) : FileExists(fileName))) return false;
+                 bool passable, const FolderFiles* folderFiles, bool checkFile) {
+    if (checkFile && !(folderFiles ? folderFiles->Exists(fileName) : FileExists(fileName)))
+        return false;
 
     TMaterial* material = nullptr;
     try {

@@ -75,10 +75,11 @@ class FolderFiles;
 // regular file exists under fileName, or when the record cannot be allocated (then reported in
 // an "Out of memory" box). A texture that cannot be made leaves the material with Texture 0.
 // A reader of many materials passes a listing of their folder, which answers the existence
-// check as asking the file itself would, only sooner.
+// check as asking the file itself would, only sooner; a reader whose caller answers for the
+// files itself passes checkFile false, and the file is not asked about.
 bool AddMaterial(TScene& scene, const TextureLoader& loadTexture, const std::string& fileName,
                  int32_t id, bool transparent, double tilesPerUnitW, double tilesPerUnitH,
-                 bool passable, const FolderFiles* folderFiles = nullptr);
+                 bool passable, const FolderFiles* folderFiles = nullptr, bool checkFile = true);
 
 // Appends a wall with its corners multiplied by the scene's SceneScale and its Plane
 // classified; a wall that cannot be allocated is reported in an "Out of memory" box and left

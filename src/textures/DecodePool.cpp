@@ -8,10 +8,12 @@ int DecodeWorkersForMachine() {
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-TextureDecodePool::TextureDecodePool(int workers, int maxSide, std::size_t lookahead)
+TextureDecodePool::TextureDecodePool(int workers, int maxSide, std::size_t lookahead,
+                                     TextureFileReader readFile)
     : workerCount_(std::max(1, workers)),
       maxSide_(maxSide),
-      lookahead_(std::max<std::size_t>(1, lookahead)) {}
+      lookahead_(std::max<std::size_t>(1, lookahead)),
+      readFile_(std::move(readFile)) {}
 
 TextureDecodePool::~TextureDecodePool() {
     {
@@ -63,7 +65,7 @@ void TextureDecodePool::Work() {
             job = &jobs_[nextToStart_++];
         }
         try {
-            job->promise.set_value(DecodeTextureBaseLevel(job->fileName, maxSide_));
+            job->promise.set_value(DecodeTextureBaseLevel(job->fileName, maxSide_, readFile_));
         } catch (...) {
             job->promise.set_exception(std::current_exception());
         }

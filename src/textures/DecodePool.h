@@ -24,8 +24,10 @@ int DecodeWorkersForMachine();
 
 class TextureDecodePool {
   public:
-    // maxSide: the driver's largest texture side, for the base levels (BaseLevel.h).
-    TextureDecodePool(int workers, int maxSide, std::size_t lookahead);
+    // maxSide: the driver's largest texture side, for the base levels (BaseLevel.h); readFile:
+    // where the files' bytes come from, the files named when unset (TextureDecode.h).
+    TextureDecodePool(int workers, int maxSide, std::size_t lookahead,
+                      TextureFileReader readFile = {});
     ~TextureDecodePool();  // files not yet started are dropped; running ones finish first
     TextureDecodePool(const TextureDecodePool&) = delete;
     TextureDecodePool& operator=(const TextureDecodePool&) = delete;
@@ -49,6 +51,7 @@ class TextureDecodePool {
     const int workerCount_;
     const int maxSide_;
     const std::size_t lookahead_;
+    const TextureFileReader readFile_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;  // a deque: a job keeps its address while others are added

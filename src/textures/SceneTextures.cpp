@@ -39,13 +39,14 @@ std::optional<TFileStamp> StampOf(const std::string& fileName) {
                       int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
-SceneTextures::SceneTextures(int workers) : workers_(workers) {}
+SceneTextures::SceneTextures(int workers, TextureFileReader readFile)
+    : workers_(workers), readFile_(std::move(readFile)) {}
 
 std::size_t SceneTextures::Load(const std::function<void(const Loader&)>& read,
                                 const DecodeReport& decoded) {
     if (!loading_.empty() || !reused_.empty()) Drop();
     pool_.emplace(workers_, DriverMaxTextureSide(),
-                  LookaheadPerWorker * std::size_t(std::max(1, workers_)));
+                  LookaheadPerWorker * std::size_t(std::max(1, workers_)), readFile_);
     const Loader queue = [this](const std::string& fileName, uint32_t& texture) {
         Queue(fileName, texture);
     };

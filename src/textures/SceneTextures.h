@@ -43,7 +43,10 @@ class SceneTextures {
     // A file this load decoded, with the reader's result, before its texture is made.
     using DecodeReport = std::function<void(const std::string& fileName, const TextureDecode&)>;
 
-    explicit SceneTextures(int workers = DecodeWorkersForMachine());
+    // readFile: where the texture files' bytes come from, the files named when unset
+    // (TextureDecode.h).
+    explicit SceneTextures(int workers = DecodeWorkersForMachine(),
+                           TextureFileReader readFile = {});
 
     // Runs `read` with a loader that queues each material's texture (fits the scene model's
     // TextureLoader; an ending that is no reader's is ignored), then gives each material, in
@@ -79,6 +82,7 @@ class SceneTextures {
     const Made& MadeFor(const std::string& fileName, const DecodeReport& decoded);
 
     const int workers_;
+    const TextureFileReader readFile_;
     std::map<std::string, Made> kept_;     // the textures of the scene on screen, by file
     std::map<std::string, Made> loading_;  // the files the loading scene decoded
     std::set<std::string> reused_;         // the files of kept_ the loading scene names

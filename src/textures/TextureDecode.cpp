@@ -30,14 +30,21 @@ ReadResult ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& byte
     return std::ferror(file.get()) ? ReadResult::ReadError : ReadResult::Read;
 }
 
+// The file's bytes from the caller's reader, or from the file named when there is none.
+ReadResult ReadTextureBytes(const std::string& fileName, const TextureFileReader& readFile,
+                            std::vector<uint8_t>& bytes) {
+    if (!readFile) return ReadWholeFile(fileName, bytes);
+    return readFile(fileName, bytes) ? ReadResult::Read : ReadResult::CannotOpen;
+}
+
 char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
 // The three readers: a file in, its picture or the message its reader words out.
-TextureDecode ReadBmpTexture(const std::string& fileName) {
+TextureDecode ReadBmpTexture(const std::string& fileName, const TextureFileReader& readFile) {
     std::vector<uint8_t> bytes;
-    switch (ReadWholeFile(fileName, bytes)) {
+    switch (ReadTextureBytes(fileName, readFile, bytes)) {
         case ReadResult::CannotOpen:
             return TextureDecode::Message("Error opening " + fileName, BmpAndJpegCaption);
         case ReadResult::ReadError:
@@ -48,26 +55,26 @@ TextureDecode ReadBmpTexture(const std::string& fileName) {
     return DecodeBmp(bytes, fileName);
 }
 
-TextureDecode ReadJpegTexture(const std::string& fileName) {
+TextureDecode ReadJpegTexture(const std::string& fileName, const TextureFileReader& readFile) {
     std::vector<uint8_t> bytes;
-    if (ReadWholeFile(fileName, bytes) != ReadResult::Read)
+    if (ReadTextureBytes(fileName, readFile, bytes) != ReadResult::Read)
         return TextureDecode::Message("Couldn't load JPG - \"" + fileName + "\"",
                                       BmpAndJpegCaption);
     return DecodeJpeg(bytes, fileName);
 }
 
-TextureDecode ReadTgaTexture(const std::string& fileName) {
-    if (!FileExists(NativePath(fileName)))
+TextureDecode ReadTgaTexture(const std::string& fileName, const TextureFileReader& readFile) {
+    if (!readFile && !FileExists(NativePath(fileName)))
         return TextureDecode::Message("File not found  - " + fileName, TgaTextureCaption);
     std::vector<uint8_t> bytes;
-    if (ReadWholeFile(fileName, bytes) != ReadResult::Read)
+    if (ReadTextureBytes(fileName, readFile, bytes) != ReadResult::Read)
         return TextureDecode::Message("Couldn't read file \"" + fileName + "\".", TgaFileCaption);
     return DecodeTga(bytes, fileName);
 }
 
 // A reader, and its words when memory runs out while reading, decoding or scaling the file.
 struct Reader {
-    TextureDecode (*read)(const std::string& fileName);
+    TextureDecode (*read)(const std::string& fileName, const TextureFileReader& readFile);
     TextureDecode (*outOfMemory)(const std::string& fileName);
 };
 
@@ -102,11 +109,11 @@ const Reader* ReaderFor(const std::string& fileName) {
 }
 
 // The file's picture made into its base level; maxSide 0 keeps it at full size.
-TextureDecode Decode(const std::string& fileName, int maxSide) {
+TextureDecode Decode(const std::string& fileName, int maxSide, const TextureFileReader& readFile) {
     const Reader* reader = ReaderFor(fileName);
     if (reader == nullptr) return {};
     try {
-        TextureDecode decoded = reader->read(fileName);
+        TextureDecode decoded = reader->read(fileName, readFile);
         if (decoded.image) decoded.image = MakeBaseLevel(std::move(*decoded.image), maxSide);
         return decoded;
     } catch (const std::bad_alloc&) {
@@ -127,9 +134,10 @@ TextureFormat TextureFormatOf(const std::string& fileName) {
 }
 
 TextureDecode DecodeTextureFile(const std::string& fileName) {
-    return Decode(fileName, 0);
+    return Decode(fileName, 0, {});
 }
 
-TextureDecode DecodeTextureBaseLevel(const std::string& fileName, int maxSide) {
-    return Decode(fileName, maxSide);
+TextureDecode DecodeTextureBaseLevel(const std::string& fileName, int maxSide,
+                                     const TextureFileReader& readFile) {
+    return Decode(fileName, maxSide, readFile);
 }

@@ -35,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -90,7 +91,15 @@ TextureDecode DecodeTga(std::span<const uint8_t> bytes, const std::string& fileN
 // nothing.
 TextureDecode DecodeTextureFile(const std::string& fileName);
 
+// Where a texture file's bytes come from, for a caller that opens files its own way: fills
+// bytes and returns true, or returns false when the file may not or cannot be read, which the
+// readers word as a file they cannot open. Called on the decoding threads.
+using TextureFileReader =
+    std::function<bool(const std::string& fileName, std::vector<uint8_t>& bytes)>;
+
 // DecodeTextureFile, the image then made into its base level for a driver whose largest
 // texture side is maxSide (MakeBaseLevel); memory running out while scaling gives the reader's
-// message as it does while decoding. What every texture is made from.
-TextureDecode DecodeTextureBaseLevel(const std::string& fileName, int maxSide);
+// message as it does while decoding. The bytes come from readFile when it is given, from the
+// file named otherwise. What every texture is made from.
+TextureDecode DecodeTextureBaseLevel(const std::string& fileName, int maxSide,
+                                     const TextureFileReader& readFile = {});

@@ -7,7 +7,11 @@
 //    coordinates Tarvik draws with; keys, IDs and sections in extras; the start as a camera.
 //  - F3D renders the exported scene through its camera: the scene, in the pixels where render
 //    draws it.
+//  - A write that fails, at the open, in the middle or at the rename, fails the command: it
+//    names the file, leaves no new file and an older export as it was. Names of files beside a
+//    .gltf are percent-encoded uris; no absolute path of the author's is carried.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QJsonArray>
@@ -211,6 +215,137 @@ TEST(Export, ModelHoldsWhatTheAuthorWrote) {
     EXPECT_NEAR(look[1], -std::sin(pitch), 1e-9);
     EXPECT_NEAR(look[2], -std::cos(yaw) * std::cos(pitch), 1e-9);
     EXPECT_NEAR(gltf["cameras"][0]["perspective"]["yfov"].toDouble(), std::numbers::pi / 6, 1e-9);
+}
+
+// The files below the folder with their bytes, but for those RunProgram passes its words through.
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.path().filename().string().starts_with("tool."))
+            files[entry.path().string()] =
+                entry.is_regular_file() ? ReadWholeFile(entry.path()) : "";
+    return files;
+}
+
+// Every way a write fails, for both containers: the output's folder missing, the output a
+// folder, a read-only folder, a link to a device, and a disk that fills up (a file-size limit
+// of 16 KiB, its signal ignored, stands in for a full disk). With an older export beside where
+// there can be one.
+TEST(Export, FailedWriteNamesTheFileAndLeavesNothingNew) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const ScopedTempDir&, const std::string& extension)> prepare;
+        std::string limit;              // the shell's ulimit -f, in KiB; empty for none
+        const char* failing = nullptr;  // the file named, beside the output; null: the output
+        const char* only = nullptr;     // the one container the case is for; null: both
+        bool asRoot = true;             // root writes into read-only folders
+    };
+    const Case cases[] = {
+        {"the folder is missing",
+         [](const ScopedTempDir& d, const std::string& e) { return d.folder() + "nodir/x" + e; }},
+        {"the output is a folder",
+         [](const ScopedTempDir& d, const std::string& e) {
+             fs::create_directories(d.path() / ("x" + e));
+             return d.folder() + "x" + e;
+         }},
+        {"the folder is read-only",
+         [](const ScopedTempDir& d, const std::string& e) {
+             fs::create_directories(d.path() / "ro");
+             fs::permissions(d.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+             return d.folder() + "ro/x" + e;
+         },
+         "", nullptr, nullptr, false},
+        {"the output links to a device",
+         [](const ScopedTempDir& d, const std::string& e) {
+             fs::create_symlink("/dev/full", d.path() / ("x" + e));
+             return d.folder() + "x" + e;
+         }},
+        {"the disk fills up, with an older export",
+         [](const ScopedTempDir& d, const std::string& e) {
+             const std::string out = d.folder() + "x" + e;
+             EXPECT_EQ(RunTool(d, {"export", TARVIK_BINARY_DIR "/scene.tvk", out}).status, 0);
+             return out;
+         },
+         "16"},
+        {"the buffer's file is a folder",
+         [](const ScopedTempDir& d, const std::string& e) {
+             fs::create_directories(d.path() / "x.bin");
+             return d.folder() + "x" + e;
+         },
+         "", "x.bin", ".gltf"},
+        {"a picture's file is read-only, after others were written",
+         [](const ScopedTempDir& d, const std::string& e) {
+             d.Write("x-cihly.png", "");
+             fs::permissions(d.path() / "x-cihly.png", fs::perms::owner_read);
+             return d.folder() + "x" + e;
+         },
+         "", "x-cihly.png", ".gltf"},
+    };
+    for (const Case& test : cases) {
+        for (const std::string extension : {".glb", ".gltf"}) {
+            SCOPED_TRACE(test.name + extension);
+            if ((!test.asRoot && geteuid() == 0) || (test.only && extension != test.only)) continue;
+            ScopedTempDir dir;
+            const std::string out = test.prepare(dir, extension);
+            const auto before = FilesIn(dir.path());
+            const std::string command =
+                (test.limit.empty() ? "" : "ulimit -f " + test.limit + "; trap '' XFSZ; ") +
+                "exec " TARVIK_BINARY_DIR "/tarvik-scene export " +
+                TARVIK_BINARY_DIR "/scene.tvk " + ShellQuoted(out);
+            const ToolResult result = RunProgram(dir, "/bin/sh", {"-c", command});
+            EXPECT_EQ(result.status, 1) << result.err;
+            const std::string failing =
+                test.failing ? (fs::path(out).parent_path() / test.failing).string() : out;
+            EXPECT_NE(result.err.find("cannot write " + failing + ": "), std::string::npos)
+                << result.err;
+            EXPECT_EQ(FilesIn(dir.path()), before);
+        }
+    }
+}
+
+TEST(Export, OutputThatNamesNoContainerIsAUsageError) {
+    ScopedTempDir dir;
+    for (const std::string name : {"x.png", "x", "x.gltf.txt"}) {
+        SCOPED_TRACE(name);
+        const ToolResult result =
+            RunTool(dir, {"export", TARVIK_BINARY_DIR "/scene.tvk", dir.folder() + name});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("neither in .glb nor in .gltf"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(dir.folder() + name));
+    }
+}
+
+// Names that a uri must escape, for the model and a texture: the validator finds every file
+// and nothing to say. The texture's path in extras is its path from the scene's folder, or its
+// name alone when it lies elsewhere (the demo's, through "%e%").
+TEST(Export, NamesBesideAGltfAreUrisAndNoAuthorFolderIsCarried) {
+    ASSERT_TRUE(fs::exists(Validator)) << "tools/setup.sh test installs the validator";
+    ScopedTempDir dir;
+    dir.Write("t/a b%20#c.bmp", WhiteBmp());
+    const std::string odd = dir.Write("odd.tvk",
+                                      "[Globals]\nTexturyDir=t/\n[mA]\nID=1\nSoubor=a b%20#c.bmp\n"
+                                      "[Objekty]\no1=1 0 0 0 1 0 0 1 1 0 0 1 0\n");
+    const std::string demo = dir.Write("demo.tvk", ReadWholeFile(TARVIK_BINARY_DIR "/scene.tvk"));
+    std::vector<std::string> files;
+    for (const std::string extension : {".gltf", ".glb"}) {
+        files.push_back(dir.folder() + "out/my scene #1" + extension);
+        fs::create_directories(dir.path() / "out");
+        ExpectExported(dir, odd, files.back());
+    }
+    ExpectExported(dir, demo, dir.folder() + "demo.gltf");
+    for (const std::string& line : ValidatorFindings(dir, files))
+        EXPECT_NE(line.find(" errors=0 warnings=0 infos=0"), std::string::npos) << line;
+    EXPECT_TRUE(fs::exists(dir.folder() + "out/my scene #1-a b%20#c.png"));
+
+    const QJsonObject gltf = ReadJson(files[0]);
+    EXPECT_EQ(gltf["buffers"][0]["uri"].toString(), "my%20scene%20%231.bin");
+    EXPECT_EQ(gltf["images"][0]["uri"].toString(), "my%20scene%20%231-a%20b%2520%23c.png");
+    EXPECT_EQ(gltf["materials"][0]["extras"].toObject()["textureFile"].toString(),
+              "t/a b%20#c.bmp");
+    for (const auto& material : ReadJson(dir.folder() + "demo.gltf")["materials"].toArray()) {
+        const QString file = material.toObject()["extras"].toObject()["textureFile"].toString();
+        EXPECT_FALSE(file.contains('/')) << file.toStdString();
+    }
 }
 
 TEST(Export, SceneThatFailsToLoadWritesNothing) {

@@ -3,10 +3,12 @@
 //
 // For work on files nobody has vouched for (a thumbnailer runs on every scene a folder shows):
 // whatever the job does, crashes, runs out of memory or hangs, the caller gets a status and
-// either the whole output or no file. The child writes into a temporary file beside the output;
-// only the parent, once the child has exited with 0 in time, renames it into place. On time
-// running out the child is killed and the temporary file removed. Does not know what the job
-// makes.
+// either the whole output or no file. The child writes into an anonymous memory file, never
+// into the output's folder; only the parent, once the child has exited with 0 in time, writes
+// the output atomically (AtomicWrite.h). On time running out the child is killed. The child
+// dies with its parent (a parent killed by any signal, SIGKILL too, takes it along), and a
+// parent sent SIGTERM, SIGINT or SIGHUP while it waits kills the child first, then ends by that
+// signal: nothing of the job is left running or on disk. Does not know what the job makes.
 //
 // Units: seconds, bytes.
 #pragma once
@@ -27,7 +29,7 @@ struct JobOutcome {
     std::string failure;  // "timed out", "failed with status N", "killed by signal N", ...
 };
 
-// Runs job(fd) in a child process; fd is open for writing to the temporary file. The job's
-// return value is the child's exit status: 0 means the file is complete.
+// Runs job(fd) in a child process; fd is open for writing the output's bytes. The job's return
+// value is the child's exit status: 0 means the bytes are complete.
 JobOutcome RunBoundedJob(const std::string& output, const JobLimits& limits,
                          const std::function<int(int fd)>& job);

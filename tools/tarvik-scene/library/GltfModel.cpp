@@ -1,6 +1,8 @@
 // The scene's materials, walls and start as a glTF model.
 #include "library/GltfModel.h"
 
+#include <QString>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,6 +10,8 @@
 #include <numbers>
 #include <optional>
 
+#include "library/WallNormal.h"
+#include "platform/Paths.h"
 #include "scene/SceneDrawing.h"
 #include "scene/Walker.h"
 #include "window/GLBackend.h"
@@ -22,27 +26,6 @@ constexpr double NearPlane = 0.01, FarPlane = 50;
 
 double Radians(double degrees) {
     return degrees * std::numbers::pi / 180;
-}
-
-struct Vec3 {
-    double x = 0, y = 0, z = 0;
-};
-
-// The wall's normal by Newell's method, which also holds for corners slightly out of one
-// plane; +y for a wall drawn as nothing (its corners on one line), whose normal is no matter.
-Vec3 WallNormal(const TZed& wall) {
-    const TVertex corners[4] = {wall.P1, wall.P2, wall.P3, wall.P4};
-    Vec3 n;
-    for (int i = 0; i < 4; ++i) {
-        const TVertex& a = corners[i];
-        const TVertex& b = corners[(i + 1) % 4];
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (!(length > 1e-12)) return {0, 1, 0};
-    return {n.x / length, n.y / length, n.z / length};
 }
 
 // The model's one buffer, filled section by section; every section starts on 4 bytes.
@@ -130,10 +113,24 @@ int AddAccessor(tinygltf::Model& model, int view, std::size_t byteOffset, std::s
     return int(model.accessors.size() - 1);
 }
 
-Value::Object MaterialExtras(const TMaterial& material, const TMaterialSource& section) {
+// The texture file as seen from the scene file's folder: its path from there when it lies in
+// that folder or below, else its name alone. A shared model does not carry its author's folders.
+std::string SharedTexturePath(const std::string& textureFile, const std::string& sceneFile) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path texture = fs::absolute(NativePath(textureFile), error).lexically_normal();
+    const fs::path folder =
+        fs::absolute(NativePath(sceneFile), error).parent_path().lexically_normal();
+    const fs::path relative = texture.lexically_relative(folder);
+    if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
+    return texture.filename().string();
+}
+
+Value::Object MaterialExtras(const TMaterial& material, const TMaterialSource& section,
+                             const std::string& sceneFile) {
     return {{"id", Value(int(material.ID))},
             {"section", Value(section.section)},
-            {"textureFile", Value(material.FileName)},
+            {"textureFile", Value(SharedTexturePath(material.FileName, sceneFile))},
             {"tilesPerUnitWidth", Value(material.TilesPerUnitW)},
             {"tilesPerUnitHeight", Value(material.TilesPerUnitH)},
             {"passable", Value(material.Passable)},
@@ -169,9 +166,11 @@ std::map<std::string, int> AddTextures(GltfBuild& build, BufferBuilder& buffer,
                 buffer.AddView(model, picture.bytes.data(), picture.bytes.size(), 0, 0);
         } else {
             const int uses = usedNames[stem]++;
-            image.uri = options.imagePrefix + stem + (uses ? "-" + std::to_string(uses + 1) : "") +
-                        picture.extension;
-            build.imageFiles[image.uri] = file;
+            const std::string name = options.imagePrefix + stem +
+                                     (uses ? "-" + std::to_string(uses + 1) : "") +
+                                     picture.extension;
+            image.uri = GltfUri(name);
+            build.imageFiles[name] = file;
         }
         model.images.push_back(image);
         tinygltf::Texture texture;
@@ -202,7 +201,7 @@ void AddMaterials(tinygltf::Model& model, const TScene& scene, const TSceneSourc
         out.pbrMetallicRoughness.roughnessFactor = 1;
         if (const auto texture = textures.find(material.FileName); texture != textures.end())
             out.pbrMetallicRoughness.baseColorTexture.index = texture->second;
-        out.extras = Value(MaterialExtras(material, sources.SectionOf(index)));
+        out.extras = Value(MaterialExtras(material, sources.SectionOf(index), sources.file));
         model.materials.push_back(out);
     }
 }
@@ -322,6 +321,10 @@ void AddObjectNodes(tinygltf::Model& model, tinygltf::Scene& gltfScene,
 }
 
 }  // namespace
+
+std::string GltfUri(const std::string& fileName) {
+    return QUrl::toPercentEncoding(QString::fromStdString(fileName)).toStdString();
+}
 
 GltfBuild BuildGltfModel(const TScene& scene, const TSceneSources& sources,
                          const GltfImages& images, const GltfOptions& options) {

@@ -9,8 +9,9 @@
 //    is a node without a mesh here;
 //  - the walker's start as a camera node at his eye, turned by the start angles, with Tarvik's
 //    vertical field of view and near and far planes;
-//  - in extras: each material's ID, section, texture file, densities and passable and
-//    transparent flags; each object's key and material number; the scene's parameters.
+//  - in extras: each material's ID, section, texture file (its path from the scene file's
+//    folder, or its name alone when it lies elsewhere), densities and passable and transparent
+//    flags; each object's key and material number; the scene's parameters.
 // Tarvik's axes are glTF's (+y up, a yaw of 0 looks along -z) and scene units are metres, so
 // no node is rotated or scaled for the change of format.
 //
@@ -42,9 +43,14 @@ using GltfImages = std::map<std::string, GltfImage>;
 
 struct GltfBuild {
     tinygltf::Model model;
-    // For pictures placed beside: each image's uri with the texture file it comes from.
+    // For pictures placed beside: each image's file name (its uri percent-decoded) with the
+    // texture file it comes from.
     std::map<std::string, std::string> imageFiles;
 };
+
+// A file name beside the model as a glTF uri: a relative reference, every character but
+// RFC 3986's unreserved ones percent-encoded ("my scene #1.bin" -> "my%20scene%20%231.bin").
+std::string GltfUri(const std::string& fileName);
 
 GltfBuild BuildGltfModel(const TScene& scene, const TSceneSources& sources,
                          const GltfImages& images, const GltfOptions& options);

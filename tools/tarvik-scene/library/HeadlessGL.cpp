@@ -7,7 +7,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/GLBinding.h"
 
@@ -139,4 +141,11 @@ QImage HeadlessGL::ReadColour() const {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, image.bits());
     return image.mirrored();  // GL's rows run bottom up
+}
+
+bool HeadlessGL::Blank() const {
+    std::vector<unsigned char> pixels(std::size_t(width_) * std::size_t(height_) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return std::all_of(pixels.begin(), pixels.end(), [](unsigned char c) { return c == 0; });
 }

@@ -34,6 +34,10 @@ class HeadlessGL {
     // premultiplied it would divide the colours.
     QImage ReadColour() const;
 
+    // Whether the frame shows nothing at all: every pixel's colour and alpha still the clear
+    // value of 0, as nothing drawn leaves it (a drawn wall leaves its alpha, or its colour).
+    bool Blank() const;
+
   private:
     std::unique_ptr<HeadlessGLState> state_;
     int width_ = 0;
