@@ -246,7 +246,9 @@ TEST(SceneTextEdit, WrittenNumbersReadBackExactly) {
             EXPECT_LE(std::abs(read[i] - wanted),
                       std::nextafter(std::abs(wanted), 1e9) - std::abs(wanted))
                 << "scale " << scale << ", number " << i;
-            if (scale == 1.0) EXPECT_EQ(read[i], wanted);
+            if (scale == 1.0) {
+                EXPECT_EQ(read[i], wanted);
+            }
         }
     }
 }
