@@ -169,7 +169,8 @@ TEST(EditCommand, EscClosesNoMoreThanTheSceneWindow) {
     // either Del deleted oSide, the second would take the ground.
     ClickOnScreen(plan->At(10, 0));
     Keys({"Escape", "Escape", "Delete"});
-    ClickOnScreen(plan->At(10, 0));
+    // Another point of the wall: the same point soon after would be a double-click.
+    ClickOnScreen(plan->At(10, 1));
     Keys({"Delete"});
     const std::string deleted = WaitForChange(scene, original);
     ASSERT_EQ(deleted, WithoutLine(original, "oSide=")) << "the editing goes on after Esc";

@@ -109,10 +109,11 @@ TEST_F(SettingsFaults, HandEditedFileIsReadByTheRulesAndKeepsEveryLine) {
 
     form->tbMysY->setValue(5);
     form->SaveSettings(dir.folder() + "Setup.ini");
+    // Added lines follow the one rule: a file that ended without a line break still does.
     const std::string expected = longComment + "[Mys]\nCitX=7\n" + binary +
                                  "CitY=5\nInvX=0\nInvY=1\n" + "[Grafika]\n" + longValue +
                                  "Sirka=800\nVyska=480\n" + "[mys]\nCitY=9\n" +
-                                 "[Ostatni]\nShowPos=0\n[Klavesnice]\nCit=10\n";
+                                 "[Ostatni]\nShowPos=0\n[Klavesnice]\nCit=10";
     EXPECT_EQ(ReadWholeFile(dir.folder() + "Setup.ini"), expected);
 }
 
