@@ -173,16 +173,29 @@ bool Orient(std::array<TScreenPoint, 4>& q) {
     return positive == 4 || negative == 4;
 }
 
-// Whether the point lies inside the convex, counter-clockwise quadrilateral by the distance d.
-bool InsideBy(const std::array<TScreenPoint, 4>& q, double x, double y, double d) {
-    for (int i = 0; i < 4; ++i) {
-        const TScreenPoint& a = q[i];
-        const TScreenPoint& b = q[(i + 1) % 4];
-        const double ex = b.x - a.x, ey = b.y - a.y;
-        if (ex * (y - a.y) - ey * (x - a.x) < d * std::hypot(ex, ey)) return false;
+// The edges of a convex, counter-clockwise quadrilateral as lines a x + b y + c = 0 with (a, b)
+// of unit length pointing inside: c is then the distance of the origin from the line.
+struct TEdges {
+    std::array<double, 4> a, b, c;
+
+    explicit TEdges(const std::array<TScreenPoint, 4>& q) {
+        for (int i = 0; i < 4; ++i) {
+            const TScreenPoint& p = q[i];
+            const TScreenPoint& n = q[(i + 1) % 4];
+            const double length = std::hypot(n.x - p.x, n.y - p.y);
+            a[i] = -(n.y - p.y) / length;
+            b[i] = (n.x - p.x) / length;
+            c[i] = -(a[i] * p.x + b[i] * p.y);
+        }
     }
-    return true;
-}
+
+    // Whether the point lies inside by at least d.
+    bool Inside(double x, double y, double d) const {
+        for (int i = 0; i < 4; ++i)
+            if (a[i] * x + b[i] * y + c[i] < d) return false;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -269,6 +282,7 @@ void TCoverage::AddWall(const TZed& wall) {
         farthest = std::max(farthest, p.z);
     }
     if (maxX - minX < CellSize || maxY - minY < CellSize || !Orient(q)) return;
+    const TEdges edges(q);
     // Whichever diagonal GL splits it along, a convex quadrilateral's two triangles fill it, and
     // each triangle's depth lies between its corners'.
     const double depth = farthest + DepthMargin;
@@ -281,8 +295,8 @@ void TCoverage::AddWall(const TZed& wall) {
             const double x1 = std::min((column + 1) * CellSize, view_.width) - 0.5;
             double& cell = depth_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)];
             if (depth >= cell) continue;
-            if (InsideBy(q, x0, y0, PixelMargin) && InsideBy(q, x1, y0, PixelMargin) &&
-                InsideBy(q, x0, y1, PixelMargin) && InsideBy(q, x1, y1, PixelMargin))
+            if (edges.Inside(x0, y0, PixelMargin) && edges.Inside(x1, y0, PixelMargin) &&
+                edges.Inside(x0, y1, PixelMargin) && edges.Inside(x1, y1, PixelMargin))
                 cell = depth;
         }
     }
