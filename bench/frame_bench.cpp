@@ -9,9 +9,9 @@
 // the largest legal scene (support/LargestScene.h) from its start (across the grid) and facing
 // the near wall of its grid, that wall alone, the demo, the texture-heavy scene and one room,
 // each at 640 x 480 and 1280 x 1024. x_whole is the ratio of their medians; runs_played of
-// runs_total is the last culled frame's count.
-// Frames run back to back, not paced, the two kinds alternating so that a load on the machine
-// weighs on both alike. Run under Xvfb with Mesa for the software renderer:
+// runs_total is the culled frame's count.
+// Frames run back to back, not paced; SceneFrameVsBare alternates its two kinds so that a load on
+// the machine weighs on both alike. Run under Xvfb with Mesa for the software renderer:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_frame_bench
 // The program's setting for large blocks is made at start, as the program makes it; with
 // --without-large-block-setting first on the command line it is not, to measure what it gains.
@@ -233,8 +233,10 @@ void PaintWhole(TfrmScena& form) {
     SwapBuffers(form.GLContext(), form);
 }
 
-// One iteration is one culled and one whole frame; the walker is put back before each, so the
-// benchmark's place holds wherever the floor is.
+// One iteration is one culled frame; as many whole frames follow, back to back too: a whole frame
+// of a large scene leaves the caches to the next frame cold, which alternating would charge to
+// the culled one. The walker is put back before each frame, so the benchmark's place holds
+// wherever the floor is.
 void CulledVsWhole(benchmark::State& state) {
     const CullingCase& c = CullingCases[state.range(0)];
     const auto [width, height] = Sizes[state.range(1)];
@@ -247,19 +249,17 @@ void CulledVsWhole(benchmark::State& state) {
         PlaceFeet(place, BeforeTheGrid);
         place.UhelY = 0;
     }
+    const auto timeFrames = [&](const std::function<void()>& paint) {
+        form.Walker() = place;
+        QElapsedTimer clock;
+        clock.start();
+        paint();
+        return clock.nsecsElapsed() / 1e6;
+    };
     std::vector<double> culled, whole;
+    for (auto _ : state) culled.push_back(timeFrames([&] { form.FormPaint(); }));
+    while (whole.size() < culled.size()) whole.push_back(timeFrames([&] { PaintWhole(form); }));
     TRunsPlayed runs;
-    QElapsedTimer clock;
-    for (auto _ : state) {
-        form.Walker() = place;
-        clock.start();
-        form.FormPaint();
-        culled.push_back(clock.nsecsElapsed() / 1e6);
-        form.Walker() = place;
-        clock.start();
-        PaintWhole(form);
-        whole.push_back(clock.nsecsElapsed() / 1e6);
-    }
     {
         const TCurrentContext current(form.GLContext(), form);
         runs = RenderFrame(place, Scene);

@@ -118,8 +118,9 @@ void CoverWalls(TCoverage& drawn, const TScene& scene, const TWallRun& run) {
 
 // The lists of a material's runs that the frame must play, in order. Where nothing blends, the
 // pixel of a frame is the nearest fragment drawn first, whatever the order of the others: every
-// wall in view covers before any run is tested. Where a material blends, a run can be hidden
-// only by walls drawn before it, as the depth test sees them.
+// wall in view covers before any run is tested, nearest runs first, so that the runs behind
+// them need not cover. Where a material blends, a run can be hidden only by walls drawn before
+// it, as the depth test sees them.
 class TRunChoice {
   public:
     TRunChoice(const TScene& scene, TCulling culling)
@@ -129,9 +130,14 @@ class TRunChoice {
           drawn_(view_),
           inOrder_(AnyTransparent(scene)) {
         if (culling_ == TCulling::Off || inOrder_) return;
+        std::vector<std::pair<double, const TWallRun*>> inView;
         for (const TMaterial& material : scene.Materials)
             for (const TWallRun& run : material.Runs)
-                if (!OutsideView(view_, run.Low, run.High)) CoverWalls(drawn_, scene_, run);
+                if (!OutsideView(view_, run.Low, run.High))
+                    inView.emplace_back(DistanceAhead(view_, run.Low, run.High), &run);
+        std::sort(inView.begin(), inView.end());
+        for (const auto& [distance, run] : inView)
+            if (!drawn_.Hides(run->Low, run->High)) CoverWalls(drawn_, scene_, *run);
     }
 
     const std::vector<GLuint>& Choose(const TMaterial& material) {

@@ -264,6 +264,13 @@ bool OutsideView(const TView& view, const TVertex& low, const TVertex& high) {
            allBeyond(&TClipPoint::z, 1) || allBeyond(&TClipPoint::z, -1);
 }
 
+double DistanceAhead(const TView& view, const TVertex& low, const TVertex& high) {
+    double nearest = HUGE_VAL;
+    for (const TVertex& corner : Corners(low, high))
+        nearest = std::min(nearest, Transform(view.clip, corner).w);
+    return nearest;
+}
+
 TCoverage::TCoverage(const TView& view)
     : view_(view),
       columns_(std::max(1, (view.width + CellSize - 1) / CellSize)),

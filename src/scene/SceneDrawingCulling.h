@@ -50,6 +50,10 @@ TView ViewOf(const TMatrix& projection, const TMatrix& modelView, int width, int
 // reach a pixel.
 bool OutsideView(const TView& view, const TVertex& low, const TVertex& high);
 
+// How far ahead of the eye the nearest corner of the box lies, along the view (negative behind
+// it): an order for covering, nearest first.
+double DistanceAhead(const TView& view, const TVertex& low, const TVertex& high);
+
 // The depth already drawn, coarsely: the screen in cells of CellSize pixels, each holding the
 // farthest depth of one wall that covers the whole cell, or nothing. A wall counts only once it
 // is drawn: later fragments behind it fail the depth test, whatever was drawn in between.
