@@ -3,8 +3,8 @@
 //
 // SceneFrameVsBare: a scene of 2,800 textured boxes (16,800 walls) on a floor, at 640 x 480 and
 // 1280 x 1024. The frame is the window's whole paint (motion and collision, drawing, overlay,
-// swap); the bare frame only clears, plays every wall's display list and swaps. x_bare is the
-// ratio of their medians.
+// swap); the bare frame only clears, plays one display list of all its walls per material (as
+// the scene was drawn before runs and culling) and swaps. x_bare is the ratio of their medians.
 // CulledVsWhole: the window's frame against the same frame drawing every run (TCulling::Off), on
 // the largest legal scene (support/LargestScene.h) from its start (across the grid) and facing
 // the near wall of its grid, that wall alone, the demo, the texture-heavy scene and one room,
@@ -37,6 +37,7 @@
 #include "platform/Paths.h"
 #include "scene/uScena.h"
 #include "support/LargestScene.h"
+#include "support/OneListPerMaterial.h"
 #include "support/TestSupport.h"
 #include "support/TextureScene.h"
 #include "window/GLBackend.h"
@@ -120,13 +121,10 @@ Percentiles Summarise(std::vector<double> ms) {
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
 }
 
-void DrawBareFrame(TfrmScena& form) {
+void DrawBareFrame(TfrmScena& form, const OneListPerMaterial& lists) {
     const TCurrentContext current(form.GLContext(), form);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const TMaterial& material : Scene.Materials) {
-        glBindTexture(GL_TEXTURE_2D, material.Texture);
-        for (const TWallRun& run : material.Runs) glCallList(run.DisplayList);
-    }
+    lists.Play();
     SwapBuffers(form.GLContext(), form);
 }
 
@@ -136,11 +134,16 @@ void SceneFrameVsBare(benchmark::State& state) {
     const auto [width, height] = Sizes[state.range(0)];
     Fixture shared(WriteBoxScene(dir), width, height);
     TfrmScena& form = *shared.form;
+    std::unique_ptr<OneListPerMaterial> lists;
+    {
+        const TCurrentContext current(form.GLContext(), form);
+        lists = std::make_unique<OneListPerMaterial>(Scene);
+    }
     std::vector<double> bare, full;
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
-        DrawBareFrame(form);
+        DrawBareFrame(form, *lists);
         bare.push_back(clock.nsecsElapsed() / 1e6);
         clock.start();
         form.FormPaint();
@@ -153,6 +156,8 @@ void SceneFrameVsBare(benchmark::State& state) {
     state.counters["frame_p95_ms"] = f.p95;
     state.counters["x_bare"] = f.median / b.median;
     state.counters["walls"] = double(Scene.Walls.size());
+    const TCurrentContext current(form.GLContext(), form);
+    lists.reset();
 }
 
 BENCHMARK(SceneFrameVsBare)
