@@ -95,9 +95,9 @@ struct TReach {
     }
 };
 
-// A convex polygon in clip coordinates: a wall cut by the planes of the view volume.
+// A convex polygon in clip coordinates: a triangle cut by the planes of the view volume.
 struct TClipPolygon {
-    std::array<TClipPoint, 12> points;
+    std::array<TClipPoint, 8> points;
     int count = 0;
 };
 
@@ -119,12 +119,11 @@ double Inside(const TClipPoint& p, int plane) {
     }
 }
 
-// The part of a wall inside the widened view volume (Sutherland-Hodgman); none when nothing of it
-// is inside.
-TClipPolygon ClipToView(const TView& view, const TZed& wall) {
+// The part of a triangle inside the widened view volume (Sutherland-Hodgman); none when nothing
+// of it is inside.
+TClipPolygon ClipToView(const std::array<TClipPoint, 3>& triangle) {
     TClipPolygon polygon;
-    for (const TVertex* p : {&wall.P1, &wall.P2, &wall.P3, &wall.P4})
-        polygon.points[polygon.count++] = Transform(view.clip, *p);
+    for (const TClipPoint& p : triangle) polygon.points[polygon.count++] = p;
     for (int plane = 0; plane < 5 && polygon.count > 0; ++plane) {
         TClipPolygon kept;
         for (int i = 0; i < polygon.count; ++i) {
@@ -321,15 +320,24 @@ bool TCoverage::Hides(const TVertex& low, const TVertex& high) const {
     return CoveredNearer(reach.minX, reach.maxX, reach.minY, reach.maxY, reach.nearest);
 }
 
+// A wall that does not lie in one plane is drawn as two triangles along one of its diagonals,
+// and the view cuts either pair otherwise than the quadrilateral: all four triangles are cut.
 bool TCoverage::HidesWall(const TZed& wall) const {
-    const TClipPolygon inside = ClipToView(view_, wall);
+    std::array<TClipPoint, 4> c;
+    const TVertex* corners[] = {&wall.P1, &wall.P2, &wall.P3, &wall.P4};
+    for (int i = 0; i < 4; ++i) c[i] = Transform(view_.clip, *corners[i]);
     TReach reach;
-    for (int i = 0; i < inside.count; ++i) {
-        if (!(inside.points[i].w > 0)) return false;
-        reach.Take(view_, inside.points[i]);
+    bool inView = false;
+    for (const auto& [a, b, d] :
+         {std::array{0, 1, 2}, std::array{0, 2, 3}, std::array{0, 1, 3}, std::array{1, 2, 3}}) {
+        const TClipPolygon inside = ClipToView({c[a], c[b], c[d]});
+        for (int i = 0; i < inside.count; ++i) {
+            if (!(inside.points[i].w > 0)) return false;
+            reach.Take(view_, inside.points[i]);
+        }
+        inView = inView || inside.count > 0;
     }
-    return inside.count == 0 ||
-           CoveredNearer(reach.minX, reach.maxX, reach.minY, reach.maxY, reach.nearest);
+    return !inView || CoveredNearer(reach.minX, reach.maxX, reach.minY, reach.maxY, reach.nearest);
 }
 
 // Every cell that a rectangle of pixels, widened by the margin, touches holds a depth nearer than
