@@ -1,12 +1,13 @@
-// What a frame may leave out: runs of a material's walls, and the tests that prove a run leaves
-// no pixel (outside the view, or behind walls already drawn).
+// What a frame may leave out: walls that cannot show at all, runs of a material's walls, and the
+// tests that prove a run or a wall leaves no pixel (outside the view, or behind walls that
+// cover it nearer).
 //
 // A material's walls are cut into runs that keep the Walls order, each with the box that holds
-// its corners; the drawing plays the runs of a material in order and skips the ones proven
-// empty. A skipped run would have made no fragment, or only fragments that fail the depth test,
-// so every pixel stays as drawing all runs makes it: ties in depth keep their order, and
-// transparent walls blend over what they did. Pure geometry, no GL: the drawing hands in the
-// matrices and the viewport it draws with (column-major, as GL keeps them).
+// its corners; the drawing plays the runs of a material in order, or some walls of a run, and
+// skips what is proven empty. What is skipped would have made no fragment, or only fragments
+// that fail the depth test, so every pixel stays as drawing every wall makes it: ties in depth
+// keep their order, and transparent walls blend over what they did. Pure geometry, no GL: the
+// drawing hands in the matrices and the viewport it draws with (column-major, as GL keeps them).
 //
 // Units: scene units for corners and boxes, device pixels for the viewport, depths as GL's
 // normalised device z (-1 at the near plane, 1 at the far one).
@@ -54,9 +55,10 @@ bool OutsideView(const TView& view, const TVertex& low, const TVertex& high);
 // it): an order for covering, nearest first.
 double DistanceAhead(const TView& view, const TVertex& low, const TVertex& high);
 
-// The depth already drawn, coarsely: the screen in cells of CellSize pixels, each holding the
-// farthest depth of one wall that covers the whole cell, or nothing. A wall counts only once it
-// is drawn: later fragments behind it fail the depth test, whatever was drawn in between.
+// The depth of covering walls, coarsely: the screen in cells of CellSize pixels, each holding
+// the farthest depth of one wall that covers the whole cell, or nothing. Which walls may cover
+// is the drawing's to say: a wall already drawn (later fragments behind it fail the depth test,
+// whatever was drawn in between), or, where nothing blends, any wall in view.
 class TCoverage {
   public:
     static constexpr int CellSize = 16;  // pixels
