@@ -6,6 +6,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -188,11 +189,18 @@ struct TEdges {
         }
     }
 
-    // Whether the point lies inside by at least d.
-    bool Inside(double x, double y, double d) const {
+    // The x from lo to hi at which the points at both heights lie inside by at least d; lo above
+    // hi when there are none.
+    std::pair<double, double> Span(double y0, double y1, double d) const {
+        double lo = -HUGE_VAL, hi = HUGE_VAL;
         for (int i = 0; i < 4; ++i)
-            if (a[i] * x + b[i] * y + c[i] < d) return false;
-        return true;
+            for (const double y : {y0, y1}) {
+                const double rest = d - c[i] - b[i] * y;  // a x must reach it
+                if (a[i] > 0) lo = std::max(lo, rest / a[i]);
+                if (a[i] < 0) hi = std::min(hi, rest / a[i]);
+                if (a[i] == 0 && rest > 0) return {1, 0};
+            }
+        return {lo, hi};
     }
 };
 
@@ -296,14 +304,13 @@ void TCoverage::AddWall(const TZed& wall) {
         // The outermost pixel centres of the cell, within the viewport.
         const double y0 = row * CellSize + 0.5;
         const double y1 = std::min((row + 1) * CellSize, view_.height) - 0.5;
-        for (int column = CellOf(minX, columns_); column <= CellOf(maxX, columns_); ++column) {
+        const auto [lo, hi] = edges.Span(y0, y1, PixelMargin);
+        if (!(lo <= hi)) continue;
+        for (int column = CellOf(lo, columns_); column <= CellOf(hi, columns_); ++column) {
             const double x0 = column * CellSize + 0.5;
             const double x1 = std::min((column + 1) * CellSize, view_.width) - 0.5;
             double& cell = depth_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)];
-            if (depth >= cell) continue;
-            if (edges.Inside(x0, y0, PixelMargin) && edges.Inside(x1, y0, PixelMargin) &&
-                edges.Inside(x0, y1, PixelMargin) && edges.Inside(x1, y1, PixelMargin))
-                cell = depth;
+            if (x0 >= lo && x1 <= hi && depth < cell) cell = depth;
         }
     }
 }
