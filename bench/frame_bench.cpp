@@ -10,8 +10,8 @@
 // the near wall of its grid, that wall alone, the demo, the texture-heavy scene and one room,
 // each at 640 x 480 and 1280 x 1024. x_whole is the ratio of their medians; runs_played of
 // runs_total is the culled frame's count.
-// Frames run back to back, not paced; SceneFrameVsBare alternates its two kinds so that a load on
-// the machine weighs on both alike. Run under Xvfb with Mesa for the software renderer:
+// Frames run back to back, not paced, each kind in a block of its own. Run under Xvfb with Mesa for
+// the software renderer:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_frame_bench
 // The program's setting for large blocks is made at start, as the program makes it; with
 // --without-large-block-setting first on the command line it is not, to measure what it gains.
@@ -128,7 +128,9 @@ void DrawBareFrame(TfrmScena& form, const OneListPerMaterial& lists) {
     SwapBuffers(form.GLContext(), form);
 }
 
-// The two frames alternate; one iteration is one bare and one full frame.
+// One iteration is one full frame; as many bare frames follow, back to back too, as a bare
+// program would draw them: alternating, the bare frame of every quad would leave the caches cold
+// for the full frame that culls.
 void SceneFrameVsBare(benchmark::State& state) {
     ScopedTempDir dir;
     const auto [width, height] = Sizes[state.range(0)];
@@ -143,11 +145,13 @@ void SceneFrameVsBare(benchmark::State& state) {
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
-        DrawBareFrame(form, *lists);
-        bare.push_back(clock.nsecsElapsed() / 1e6);
-        clock.start();
         form.FormPaint();
         full.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    while (bare.size() < full.size()) {
+        clock.start();
+        DrawBareFrame(form, *lists);
+        bare.push_back(clock.nsecsElapsed() / 1e6);
     }
     const Percentiles b = Summarise(bare), f = Summarise(full);
     state.counters["bare_median_ms"] = b.median;
