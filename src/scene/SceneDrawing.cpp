@@ -3,7 +3,12 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
+
+#include "scene/SceneDrawingCulling.h"
 
 double Distance(const TVertex& a, const TVertex& b) {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -27,49 +32,181 @@ void SendVertex(const TTexCoord& coord, const TVertex& p) {
     glVertex3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
 }
 
+void SendWall(const TZed& wall, const TMaterial& material) {
+    const auto coords = WallTexCoords(wall, material);
+    glBegin(GL_QUADS);
+    SendVertex(coords[0], wall.P1);
+    SendVertex(coords[1], wall.P2);
+    SendVertex(coords[2], wall.P3);
+    SendVertex(coords[3], wall.P4);
+    glEnd();
+}
+
 }  // namespace
 
-void CompileMaterial(const TScene& scene, TMaterial& material) {
-    material.DisplayList = glGenLists(1);
-    glNewList(material.DisplayList, GL_COMPILE);
-    for (const TZed& wall : scene.Walls) {
-        if (wall.Material != &material) continue;
-        const auto coords = WallTexCoords(wall, material);
-        glBegin(GL_QUADS);
-        SendVertex(coords[0], wall.P1);
-        SendVertex(coords[1], wall.P2);
-        SendVertex(coords[2], wall.P3);
-        SendVertex(coords[3], wall.P4);
-        glEnd();
-    }
+namespace {
+
+// A run plays its walls in one list; a run of several walls has each wall in a list of its own
+// too, following the run's, so that a frame can play some of them.
+GLsizei ListsOfRun(const TWallRun& run) {
+    return GLsizei(run.Walls.size() > 1 ? 1 + run.Walls.size() : 1);
+}
+
+GLsizei ListsOf(const TMaterial& material) {
+    GLsizei lists = 0;
+    for (const TWallRun& run : material.Runs) lists += ListsOfRun(run);
+    return std::max<GLsizei>(1, lists);
+}
+
+void CompileList(GLuint list, const TScene& scene, const TMaterial& material,
+                 std::span<const uint32_t> walls) {
+    glNewList(list, GL_COMPILE);
+    for (const uint32_t wall : walls) SendWall(scene.Walls[wall], material);
     glEndList();
 }
 
+}  // namespace
+
+void CompileMaterial(const TScene& scene, TMaterial& material, const std::vector<bool>& canShow) {
+    material.Runs = CutIntoRuns(scene, material, canShow);
+    material.DisplayList = glGenLists(ListsOf(material));
+    GLuint next = material.DisplayList;
+    if (material.Runs.empty()) CompileList(next, scene, material, {});
+    for (TWallRun& run : material.Runs) {
+        run.DisplayList = next;
+        run.WallLists = run.Walls.size() > 1 ? next + 1 : next;
+        next += GLuint(ListsOfRun(run));
+        CompileList(run.DisplayList, scene, material, run.Walls);
+        if (run.WallLists == run.DisplayList) continue;
+        for (std::size_t i = 0; i < run.Walls.size(); ++i)
+            CompileList(run.WallLists + GLuint(i), scene, material, {&run.Walls[i], 1});
+    }
+}
+
 void CompileScene(TScene& scene) {
-    for (TMaterial& material : scene.Materials) CompileMaterial(scene, material);
+    const std::vector<bool> canShow = WallsThatCanShow(scene);
+    for (TMaterial& material : scene.Materials) CompileMaterial(scene, material, canShow);
 }
 
 void DeleteDisplayLists(TScene& scene) {
     for (TMaterial& material : scene.Materials) {
-        if (material.DisplayList != 0) glDeleteLists(material.DisplayList, 1);
+        if (material.DisplayList != 0) glDeleteLists(material.DisplayList, ListsOf(material));
         material.DisplayList = 0;
+        material.Runs.clear();
     }
 }
 
-void DrawScene(const TScene& scene) {
+namespace {
+
+TView CurrentView() {
+    TMatrix projection, modelView;
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.data());
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    return ViewOf(projection, modelView, viewport[2], viewport[3]);
+}
+
+bool AnyTransparent(const TScene& scene) {
+    return std::any_of(scene.Materials.begin(), scene.Materials.end(),
+                       [](const TMaterial& material) { return material.Transparent; });
+}
+
+void CoverWalls(TCoverage& drawn, const TScene& scene, const TWallRun& run) {
+    for (const uint32_t wall : run.Walls) drawn.AddWall(scene.Walls[wall]);
+}
+
+// The lists of a material's runs that the frame must play, in order. Where nothing blends, the
+// pixel of a frame is the nearest fragment drawn first, whatever the order of the others: every
+// wall in view covers before any run is tested, nearest runs first, so that the runs behind
+// them need not cover. Where a material blends, a run can be hidden only by walls drawn before
+// it, as the depth test sees them.
+class TRunChoice {
+  public:
+    TRunChoice(const TScene& scene, TCulling culling)
+        : scene_(scene),
+          culling_(culling),
+          view_(CurrentView()),
+          drawn_(view_),
+          inOrder_(AnyTransparent(scene)) {
+        if (culling_ == TCulling::Off || inOrder_) return;
+        std::vector<std::pair<double, const TWallRun*>> inView;
+        for (const TMaterial& material : scene.Materials)
+            for (const TWallRun& run : material.Runs)
+                if (!OutsideView(view_, run.Low, run.High))
+                    inView.emplace_back(DistanceAhead(view_, run.Low, run.High), &run);
+        std::sort(inView.begin(), inView.end());
+        for (const auto& [distance, run] : inView)
+            if (!drawn_.Hides(run->Low, run->High)) CoverWalls(drawn_, scene_, *run);
+    }
+
+    const std::vector<GLuint>& Choose(const TMaterial& material) {
+        lists_.clear();
+        for (const TWallRun& run : material.Runs) {
+            if (culling_ == TCulling::Off) {
+                lists_.push_back(run.DisplayList);
+                ++played_;
+            } else if (!OutsideView(view_, run.Low, run.High) && !drawn_.Hides(run.Low, run.High)) {
+                ChooseWalls(run);
+            }
+        }
+        return lists_;
+    }
+
+    // Runs with at least one wall played so far.
+    std::size_t Played() const { return played_; }
+
+  private:
+    // A run in view: its own list when every wall may show, else the lists of those that may.
+    void ChooseWalls(const TWallRun& run) {
+        shown_.clear();
+        for (const uint32_t wall : run.Walls)
+            shown_.push_back(!drawn_.HidesWall(scene_.Walls[wall]));
+        const auto shown = std::count(shown_.begin(), shown_.end(), true);
+        played_ += shown > 0;
+        if (shown == std::ptrdiff_t(run.Walls.size())) {
+            lists_.push_back(run.DisplayList);
+        } else {
+            for (std::size_t i = 0; i < run.Walls.size(); ++i)
+                if (shown_[i]) lists_.push_back(run.WallLists + GLuint(i));
+        }
+        if (!inOrder_) return;
+        for (std::size_t i = 0; i < run.Walls.size(); ++i)
+            if (shown_[i]) drawn_.AddWall(scene_.Walls[run.Walls[i]]);
+    }
+
+    const TScene& scene_;
+    TCulling culling_;
+    TView view_;
+    TCoverage drawn_;
+    bool inOrder_;
+    std::vector<GLuint> lists_;
+    std::vector<bool> shown_;
+    std::size_t played_ = 0;
+};
+
+}  // namespace
+
+TRunsPlayed DrawScene(const TScene& scene, TCulling culling) {
     glPushMatrix();
+    TRunChoice choice(scene, culling);
+    TRunsPlayed runs;
     for (const TMaterial& material : scene.Materials) {
         if (material.Transparent) glEnable(GL_BLEND);
         // Texture 0 is the default texture, which has no image: its walls show the current
         // colour, white.
         glBindTexture(GL_TEXTURE_2D, material.Texture);
-        glCallList(material.DisplayList);
+        const std::vector<GLuint>& lists = choice.Choose(material);
+        glCallLists(GLsizei(lists.size()), GL_UNSIGNED_INT, lists.data());
         if (material.Transparent) glDisable(GL_BLEND);
+        runs.total += material.Runs.size();
     }
+    runs.played = choice.Played();
     glPopMatrix();
+    return runs;
 }
 
-void RenderFrame(const TWalker& walker, const TScene& scene) {
+TRunsPlayed RenderFrame(const TWalker& walker, const TScene& scene, TCulling culling) {
     glMatrixMode(GL_MODELVIEW);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -80,5 +217,5 @@ void RenderFrame(const TWalker& walker, const TScene& scene) {
     glTranslatef(static_cast<float>(walker.PosX),
                  static_cast<float>(walker.PosY - walker.EyeHeight),
                  static_cast<float>(walker.PosZ));
-    DrawScene(scene);
+    return DrawScene(scene, culling);
 }

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <vector>
 
 #include "scene/Walker.h"
 #include "scene/uScena.h"
@@ -27,16 +29,27 @@ double Distance(const TVertex& a, const TVertex& b);
 // densities: worked out in double, rounded to float. The edge P4-P3 is not measured.
 std::array<TTexCoord, 4> WallTexCoords(const TZed& wall, const TMaterial& material);
 
-// Records the walls of one material (matched by identity, in Walls order) into a new display
-// list, stored in material.DisplayList.
-void CompileMaterial(const TScene& scene, TMaterial& material);
+// Cuts the walls of one material (matched by identity, in Walls order) that can show into runs
+// (scene/SceneDrawingCulling.h) and records each run into a display list of its own; the names
+// follow one another from material.DisplayList.
+void CompileMaterial(const TScene& scene, TMaterial& material, const std::vector<bool>& canShow);
 
-// One display list per material, in Materials order.
+// The display lists of every material, in Materials order.
 void CompileScene(TScene& scene);
 
-// Binds each material's texture and plays its list; transparent materials are blended in list
-// order, not sorted by distance. Leaves the model-view matrix as it found it.
-void DrawScene(const TScene& scene);
+// Whether a frame skips the runs it can prove leave no pixel: off draws every run, for
+// comparison.
+enum class TCulling { On, Off };
+
+// How many runs a frame played, of how many.
+struct TRunsPlayed {
+    std::size_t played = 0, total = 0;
+};
+
+// Binds each material's texture and plays its runs' lists in order; transparent materials are
+// blended in list order, not sorted by distance. Leaves the model-view matrix as it found it.
+// The frustum and occlusion tests take the projection, model-view matrix and viewport set now.
+TRunsPlayed DrawScene(const TScene& scene, TCulling culling = TCulling::On);
 
 // Deletes the display lists of a scene that leaves a living context, and clears their names in
 // the model. Without it they end with the context. Its textures are not touched: whoever made
@@ -45,4 +58,5 @@ void DeleteDisplayLists(TScene& scene);
 
 // Clears, sets the model-view transform from the walker's position, angles and eye height, and
 // draws.
-void RenderFrame(const TWalker& walker, const TScene& scene);
+TRunsPlayed RenderFrame(const TWalker& walker, const TScene& scene,
+                        TCulling culling = TCulling::On);

@@ -27,15 +27,25 @@ struct TVertex {
     bool operator==(const TVertex&) const = default;
 };
 
+// Some of a material's walls, near one another and in Walls order, drawn by one display list; the
+// drawing cuts them and skips those a frame cannot show (scene/SceneDrawingCulling.h).
+struct TWallRun {
+    uint32_t DisplayList = 0;     // GL display list of these walls
+    uint32_t WallLists = 0;       // the first of each wall's own lists, in order (or DisplayList)
+    TVertex Low, High;            // the box that holds their corners
+    std::vector<uint32_t> Walls;  // their places in Walls
+};
+
 struct TMaterial {
     int32_t ID = 0;
-    std::string FileName;      // full path of the texture image, as the scene file built it
-    bool Transparent = false;  // drawn blended
-    bool Passable = false;     // walls of this material do not stop the walker
-    uint32_t DisplayList = 0;  // GL display list of all walls of this material
-    uint32_t Texture = 0;      // GL texture name; 0 when none was made
-    double TilesPerUnitW = 1;  // texture repeats per unit along the edge P1-P2
-    double TilesPerUnitH = 1;  // texture repeats per unit along the edges P2-P3 and P1-P4
+    std::string FileName;        // full path of the texture image, as the scene file built it
+    bool Transparent = false;    // drawn blended
+    bool Passable = false;       // walls of this material do not stop the walker
+    uint32_t DisplayList = 0;    // first of its GL display lists: its runs', or one empty list
+    std::vector<TWallRun> Runs;  // its walls in Walls order, cut into runs
+    uint32_t Texture = 0;        // GL texture name; 0 when none was made
+    double TilesPerUnitW = 1;    // texture repeats per unit along the edge P1-P2
+    double TilesPerUnitH = 1;    // texture repeats per unit along the edges P2-P3 and P1-P4
 };
 
 enum TPlane : uint8_t { PlaneNone = 0, PlaneX = 1, PlaneY = 2, PlaneZ = 3 };

@@ -17,8 +17,11 @@ class GLTestWindow {
 
     // Shows a borderless square window at (left, top) and makes its context current.
     testing::AssertionResult Open(int left, int top, int size) {
+        return Open(left, top, size, size);
+    }
+    testing::AssertionResult Open(int left, int top, int width, int height) {
         window_.setFlags(Qt::Window | Qt::FramelessWindowHint);
-        window_.setGeometry(left, top, size, size);
+        window_.setGeometry(left, top, width, height);
         if (!SetPixelFormat(window_, ScenePixelFormat()))
             return testing::AssertionFailure() << "no OpenGL pixel format";
         context_ = CreateGLContext(window_);
