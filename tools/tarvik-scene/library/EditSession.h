@@ -130,7 +130,6 @@ class TEditSession {
     std::optional<TDragOutcome> Preview() const;
     // The selection and what undo and redo would do, for the status line.
     std::string StatusText() const;
-    const TEditHistory* History() const { return file_ ? &file_->History() : nullptr; }
 
   private:
     enum class DragKind { Move, Reshape, Draw, StartPlace, StartTurn };
