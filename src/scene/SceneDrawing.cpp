@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -58,11 +59,23 @@ GLsizei ListsOf(const TMaterial& material) {
     return std::max<GLsizei>(1, lists);
 }
 
-void CompileList(GLuint list, const TScene& scene, const TMaterial& material,
-                 std::span<const uint32_t> walls) {
+void CompileList(GLuint list, const TScene& scene, std::span<const uint32_t> walls,
+                 const std::function<void(const TZed&)>& send) {
     glNewList(list, GL_COMPILE);
-    for (const uint32_t wall : walls) SendWall(scene.Walls[wall], material);
+    for (const uint32_t wall : walls) send(scene.Walls[wall]);
     glEndList();
+}
+
+// Records every list of a material whose runs are named: each run's, and each wall's own.
+void CompileRunLists(const TScene& scene, const TMaterial& material,
+                     const std::function<void(const TZed&)>& send) {
+    if (material.Runs.empty()) CompileList(material.DisplayList, scene, {}, send);
+    for (const TWallRun& run : material.Runs) {
+        CompileList(run.DisplayList, scene, run.Walls, send);
+        if (run.WallLists == run.DisplayList) continue;
+        for (std::size_t i = 0; i < run.Walls.size(); ++i)
+            CompileList(run.WallLists + GLuint(i), scene, {&run.Walls[i], 1}, send);
+    }
 }
 
 }  // namespace
@@ -71,16 +84,17 @@ void CompileMaterial(const TScene& scene, TMaterial& material, const std::vector
     material.Runs = CutIntoRuns(scene, material, canShow);
     material.DisplayList = glGenLists(ListsOf(material));
     GLuint next = material.DisplayList;
-    if (material.Runs.empty()) CompileList(next, scene, material, {});
     for (TWallRun& run : material.Runs) {
         run.DisplayList = next;
         run.WallLists = run.Walls.size() > 1 ? next + 1 : next;
         next += GLuint(ListsOfRun(run));
-        CompileList(run.DisplayList, scene, material, run.Walls);
-        if (run.WallLists == run.DisplayList) continue;
-        for (std::size_t i = 0; i < run.Walls.size(); ++i)
-            CompileList(run.WallLists + GLuint(i), scene, material, {&run.Walls[i], 1});
     }
+    CompileRunLists(scene, material, [&material](const TZed& wall) { SendWall(wall, material); });
+}
+
+void RecompileMaterialWith(const TScene& scene, const TMaterial& material,
+                           const std::function<void(const TZed&)>& sendWall) {
+    CompileRunLists(scene, material, sendWall);
 }
 
 void CompileScene(TScene& scene) {

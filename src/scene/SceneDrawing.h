@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "scene/Walker.h"
@@ -33,6 +34,12 @@ std::array<TTexCoord, 4> WallTexCoords(const TZed& wall, const TMaterial& materi
 // (scene/SceneDrawingCulling.h) and records each run into a display list of its own; the names
 // follow one another from material.DisplayList.
 void CompileMaterial(const TScene& scene, TMaterial& material, const std::vector<bool>& canShow);
+
+// Records a compiled material's lists anew, laid out as CompileMaterial laid them out, each wall
+// sent by sendWall (which begins and ends its own primitive) instead of with the material's
+// texture: for a preview that draws walls otherwise.
+void RecompileMaterialWith(const TScene& scene, const TMaterial& material,
+                           const std::function<void(const TZed&)>& sendWall);
 
 // The display lists of every material, in Materials order.
 void CompileScene(TScene& scene);

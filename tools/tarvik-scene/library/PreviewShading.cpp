@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "library/WallNormal.h"
+#include "scene/SceneDrawing.h"
 
 namespace {
 
@@ -14,25 +15,6 @@ namespace {
 constexpr std::array<float, 3> BaseColour{0.86f, 0.80f, 0.70f};
 constexpr double Ambient = 0.45, FromAbove = 0.55, FromSideX = 0.40, FromSideZ = 0.25;
 constexpr float SeeThroughAlpha = 0.45f;  // the blend adds colour times alpha
-
-void CompileShaded(const TScene& scene, TMaterial& material) {
-    glDeleteLists(material.DisplayList, 1);
-    material.DisplayList = glGenLists(1);
-    const float alpha = material.Transparent ? SeeThroughAlpha : 1.0f;
-    glNewList(material.DisplayList, GL_COMPILE);
-    glBegin(GL_QUADS);
-    for (const TZed& wall : scene.Walls) {
-        if (wall.Material != &material) continue;
-        const Vec3 n = WallNormal(wall);
-        const auto shade = PreviewShade(n.x, n.y, n.z);
-        glColor4f(shade[0], shade[1], shade[2], alpha);
-        for (const TVertex& p : {wall.P1, wall.P2, wall.P3, wall.P4})
-            glVertex3f(float(p.x), float(p.y), float(p.z));
-    }
-    glEnd();
-    glColor4f(1, 1, 1, 1);  // the textured materials after it take the colour as it was
-    glEndList();
-}
 
 }  // namespace
 
@@ -44,6 +26,18 @@ std::array<float, 3> PreviewShade(double x, double y, double z) {
 }
 
 void ShadeUntexturedMaterials(TScene& scene) {
-    for (TMaterial& material : scene.Materials)
-        if (material.Texture == 0) CompileShaded(scene, material);
+    for (TMaterial& material : scene.Materials) {
+        if (material.Texture != 0) continue;
+        const float alpha = material.Transparent ? SeeThroughAlpha : 1.0f;
+        RecompileMaterialWith(scene, material, [alpha](const TZed& wall) {
+            const Vec3 n = WallNormal(wall);
+            const auto shade = PreviewShade(n.x, n.y, n.z);
+            glColor4f(shade[0], shade[1], shade[2], alpha);
+            glBegin(GL_QUADS);
+            for (const TVertex& p : {wall.P1, wall.P2, wall.P3, wall.P4})
+                glVertex3f(float(p.x), float(p.y), float(p.z));
+            glEnd();
+            glColor4f(1, 1, 1, 1);  // the textured walls after it take the colour as it was
+        });
+    }
 }

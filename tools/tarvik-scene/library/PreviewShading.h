@@ -16,6 +16,6 @@
 // RGB in 0..1.
 std::array<float, 3> PreviewShade(double x, double y, double z);
 
-// Gives every material without a texture a display list of its walls in their shades, in
-// place of its own.
+// Records the display lists of every material without a texture anew, its walls in their
+// shades, in the lists the drawing plays (SceneDrawing.h's RecompileMaterialWith).
 void ShadeUntexturedMaterials(TScene& scene);
