@@ -464,19 +464,21 @@ std::string AddedLineBreak(std::string_view text) {
 
 namespace {
 
-// Where lines added before end go: at the end of the last line before it that holds more
-// than blanks, before that line's own line break; 0 when there is none.
+// Where lines added before end go: at the end of the content of the last line before it that
+// holds more than blanks (before that line's own line break, which the reader takes as one LF
+// and one CR before it); 0 when there is none.
 std::size_t AfterLastContent(std::string_view text, std::size_t end) {
-    std::size_t last = end;
-    while (last > 0 &&
-           (IsBlank(text[last - 1]) || text[last - 1] == '\r' || text[last - 1] == '\n'))
-        --last;
-    if (last == 0) return 0;
-    std::size_t lineEnd = std::min(text.find('\n', last), text.size());
-    // The reader takes one CR before the line's end as part of its line break, as it does on a
-    // last line that has no LF: what is added goes before it, or the CR would join the line.
-    if (lineEnd > 0 && text[lineEnd - 1] == '\r') --lineEnd;
-    return lineEnd;
+    std::size_t lineEnd = end;
+    while (lineEnd > 0) {
+        const std::size_t own = text[lineEnd - 1] == '\n' ? lineEnd - 1 : lineEnd;
+        const std::size_t previous = own == 0 ? std::string_view::npos : text.rfind('\n', own - 1);
+        const std::size_t lineStart = previous == std::string_view::npos ? 0 : previous + 1;
+        const std::string_view content =
+            WithoutLineBreak(text.substr(lineStart, lineEnd - lineStart));
+        if (!TrimBlanks(content).empty()) return lineStart + content.size();
+        lineEnd = lineStart;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -487,10 +489,16 @@ IniTextEdit LinesAddedToSection(const IniFile& ini, std::string_view section,
     const std::string lineBreak = AddedLineBreak(text);
     const std::optional<std::size_t> sectionEnd = ini.SectionEnd(section);
     const std::size_t at = AfterLastContent(text, sectionEnd.value_or(text.size()));
+    // A content that ends in a CR keeps it only before a CR LF: an LF alone would take it.
+    const std::string firstBreak = at > 0 && text[at - 1] == '\r' ? "\r\n" : lineBreak;
     std::string inserted;
-    if (!sectionEnd) inserted += (at > 0 ? lineBreak : "") + "[" + std::string(section) + "]";
+    const auto breakBefore = [&] { inserted += inserted.empty() ? firstBreak : lineBreak; };
+    if (!sectionEnd) {
+        if (at > 0) breakBefore();
+        inserted += "[" + std::string(section) + "]";
+    }
     for (const std::string& line : lines) {
-        if (!inserted.empty() || at > 0) inserted += lineBreak;
+        if (!inserted.empty() || at > 0) breakBefore();
         inserted += line;
     }
     // A text of no content gets whole lines.

@@ -31,6 +31,8 @@ const BreakCase breakCases[] = {
      "[A]\nx=25\nk=1\n\n\n[B]\n"},
     {"a section the text lacks", "; notes\r\n", "A", "; notes\r\n[A]\r\nk=1\r\n"},
     {"an empty text", "", "A", "[A]\nk=1\n"},
+    {"a value that ends in a CR before CR LF", "[\0]\nj=v\r\r\n"s, "S",
+     "[\0]\nj=v\r\r\n[S]\nk=1\r\n"s},
 };
 
 TEST(IniLineBreaks, AddedLinesReadBackAndOtherValuesStay) {
