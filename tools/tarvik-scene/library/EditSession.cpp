@@ -332,7 +332,11 @@ TSessionReply TEditSession::Commit(const Drag& drag) {
     const TDragOutcome outcome = OutcomeOf(drag);
     if (outcome.added) {
         lastFloor_ = drag.bottom;
-        return Write([&](TSceneEdit& edit) { edit.Add(*outcome.added); }, "draw", true);
+        TSceneEdit edit(*facts_);
+        edit.Add(*outcome.added);
+        // A drawing is named by what it adds.
+        const std::string name = edit.Added().empty() ? "draw" : "draw " + edit.Added().front().key;
+        return WriteEdit(edit, name, true, false);
     }
     if (outcome.start)
         return Write([&](TSceneEdit& edit) { edit.SetStart(*outcome.start, outcome.yaw); },
@@ -399,11 +403,15 @@ TSessionReply TEditSession::Redo() {
 TSessionReply TEditSession::Write(const std::function<void(TSceneEdit&)>& steps, std::string name,
                                   bool selectAdded, bool merge) {
     if (!facts_ || !file_) return {};
-    nudges_.reset();
     TSceneEdit edit(*facts_);
     steps(edit);
-    // A drawing is named by what it adds.
-    if (name == "draw" && !edit.Added().empty()) name += " " + edit.Added().front().key;
+    return WriteEdit(edit, name, selectAdded, merge);
+}
+
+TSessionReply TEditSession::WriteEdit(const TSceneEdit& edit, const std::string& name,
+                                      bool selectAdded, bool merge) {
+    if (!facts_ || !file_) return {};
+    nudges_.reset();
     const TEditResult result = file_->Apply(facts_->ini.Text(), edit.Finish(), name, merge);
     if (selectAdded && result.kind == TEditResult::Kind::Written) {
         keysBeforeAdding_.emplace();

@@ -163,6 +163,9 @@ class TEditSession {
     // it adds is selected once it is loaded.
     TSessionReply Write(const std::function<void(TSceneEdit&)>& steps, std::string name,
                         bool selectAdded = false, bool merge = false);
+    // The gathered edit written as one step under name.
+    TSessionReply WriteEdit(const TSceneEdit& edit, const std::string& name, bool selectAdded,
+                            bool merge);
     TSessionReply Finished(const TEditResult& result);
 
     std::optional<std::size_t> ObjectNamed(const std::string& key) const;
