@@ -2,9 +2,12 @@
 // bytes the scene file holds after them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
 #include <variant>
 
 #include "library/EditSession.h"
+#include "library/NumberText.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -28,17 +31,22 @@ struct Press {
 };
 struct Move {
     double x, z;
-    bool control = false;
+    bool control = false, shift = false;
 };
 struct Release {
     double x, z;
-    bool control = false;
+    bool control = false, shift = false;
 };
 struct Key {
     TEditKey key;
     bool control = false, shift = false;
     double time = 0;
+    std::string text;
 };
+// A key that types a character.
+Key Typed(const char* character) {
+    return Key{TEditKey::Other, false, false, 0, character};
+}
 using Input = std::variant<Press, Move, Release, Key>;
 
 // The session on a scene file, loaded again whenever a reply asks, as the plan window does.
@@ -69,12 +77,12 @@ struct Editing {
         if (const auto* p = std::get_if<Press>(&input))
             last = session.Press(Pointer(p->x, p->z, p->shift, p->control));
         else if (const auto* m = std::get_if<Move>(&input))
-            last = session.DragTo(Pointer(m->x, m->z, false, m->control));
+            last = session.DragTo(Pointer(m->x, m->z, m->shift, m->control));
         else if (const auto* r = std::get_if<Release>(&input))
-            last = session.Release(Pointer(r->x, r->z, false, r->control));
+            last = session.Release(Pointer(r->x, r->z, r->shift, r->control));
         else {
             const Key& k = std::get<Key>(input);
-            last = session.Key({k.key, k.shift, k.control, k.time});
+            last = session.Key({k.key, k.shift, k.control, k.time, k.text});
         }
         if (last.reload) Load();
     }
@@ -145,8 +153,50 @@ INSTANTIATE_TEST_SUITE_P(
                      Scene},
         SequenceCase{
             "AFloorMovesOnlyOnceSelected",
-            {Press{-4, 4}, Move{-3, 4}, Release{-3, 4}, Press{-4, 4}, Move{-3, 4}, Release{-3, 4}},
+            {Press{-4, 4}, Move{-3, 4}, Release{-3, 4}, Press{-4, 4}, Release{-4, 4}, Press{-4, 4},
+             Move{-3, 4}, Release{-3, 4}},
             With("oGround=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5", "oGround=1 -4 0 -5 6 0 -5 6 0 5 -4 0 5")},
+        SequenceCase{"AFrameFromTheGroundSelectsWhatItHoldsWhole",
+                     {Press{-4.5, -4.5}, Move{0, 0}, Release{3.5, 1.5}, Key{TEditKey::Delete}},
+                     With(O1 + O2, "")},
+        SequenceCase{"AFrameWithShiftAdds",
+                     {Press{3, 0}, Release{3, 0}, Press{-4.5, -4.5, true}, Move{0, 0},
+                      Release{2, 0}, Key{TEditKey::Delete}},
+                     With(O1 + O2, "")},
+        SequenceCase{"AFrameWithoutShiftSelectsAnew",
+                     {Press{3, 0}, Release{3, 0}, Press{-4.5, -4.5}, Move{0, 0}, Release{2, 0},
+                      Key{TEditKey::Delete}},
+                     With(O1, "")},
+        SequenceCase{"ADrawnWallStartsOnAnotherWallsEnd",
+                     {Key{TEditKey::W}, Press{1.03, -1.98}, Move{2, -1}, Release{2.01, 0.02}},
+                     Scene + "o3=1 1 0 -2 2 0 0 2 2.5 0 1 2.5 -2\n"},
+        SequenceCase{"AWallEndsOnAnotherWallsLine",
+                     {Key{TEditKey::W}, Press{0, 0}, Move{2, 0}, Release{3.04, 0.33}},
+                     Scene + "o3=1 0 0 0 3 0 0.3 3 2.5 0.3 0 2.5 0\n"},
+        SequenceCase{"ControlStartsAWallFreelyToThePointersDigits",
+                     {Key{TEditKey::W}, Press{1.0312, -1.9788, false, true}, Move{2, -1},
+                      Release{2.01, 0.02}},
+                     Scene + "o3=1 1.03 0 -1.98 2 0 0 2 2.5 0 1.03 2.5 -1.98\n"},
+        SequenceCase{"ShiftHoldsAWallToAnAxis",
+                     {Key{TEditKey::W}, Press{-2, 2}, Move{0, 2.3, false, true},
+                      Release{1.04, 2.35, false, true}},
+                     Scene + "o3=1 -2 0 2 1 0 2 1 2.5 2 -2 2.5 2\n"},
+        SequenceCase{"ShiftHoldsAReshapedEndToAnAxisFromTheOther",
+                     {Press{0, -2}, Release{0, -2}, Press{1, -2}, Move{1.5, -2.5, false, true},
+                      Release{2.02, -2.96, false, true}},
+                     With(O1, "o1=2 -1 0 -2 2 0 -2 2 2 -2 -1 2 -2\n")},
+        SequenceCase{
+            "ATypedLengthDrawsTheWallThatLong",
+            {Key{TEditKey::W}, Press{-2, 2}, Move{0, 2}, Typed("3"), Typed(","), Typed("7"),
+             Key{TEditKey::Backspace}, Typed("5"), Key{TEditKey::Enter}, Release{0, 2}},
+            Scene + "o3=1 -2 0 2 1.5 0 2 1.5 2.5 2 -2 2.5 2\n"},
+        SequenceCase{"TypedSidesDrawTheBoxThatBig",
+                     {Key{TEditKey::B}, Press{-2, 1}, Move{-1, 2}, Typed("3"), Typed("x"),
+                      Typed("4"), Key{TEditKey::Enter}, Release{-1, 2}},
+                     Scene + "k1=1 -2 0 1 3 4 2.5 1 1 1 1 1 1\n"},
+        SequenceCase{"ControlTurnsTheStartToThePointersDigits",
+                     {Press{0, 3.72}, Move{0.8, 4.6, true}, Release{0.8, 4.6, true}},
+                     With("Natoceni=0 0", "Natoceni=0 126.9")},
         SequenceCase{"StartDraggedAndTurned",
                      {Press{0, 4}, Move{1, 4}, Release{1, 4.5}, Press{1, 4.22}, Move{1.5, 4.3},
                       Release{2, 4.5}},
@@ -160,6 +210,87 @@ INSTANTIATE_TEST_SUITE_P(
                       Key{TEditKey::Z, true}, Key{TEditKey::Y, true}},
                      With(O1, "")}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+
+// The same edits in a file whose Meritko scales it: the grid, the heights and the typed lengths
+// count in the file's numbers, which stay round.
+struct ScaledCase {
+    const char* name;
+    std::vector<Input> inputs;  // in the file's units: the test scales them to the scene's
+    std::string line;           // the line the edit adds, or changes O1 to
+};
+
+class ScaledEdit : public testing::TestWithParam<std::tuple<double, ScaledCase>> {};
+
+TEST_P(ScaledEdit, WritesRoundNumbersInTheFilesUnits) {
+    const auto& [meritko, c] = GetParam();
+    std::string scene = Scene;
+    scene.insert(scene.find("Start="), "Meritko=" + ShortestNumber(meritko) + "\n");
+    Editing editing(scene);
+    for (Input input : c.inputs) {
+        std::visit(
+            [&](auto& in) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(in)>, Key>) {
+                    in.x *= meritko;
+                    in.z *= meritko;
+                }
+            },
+            input);
+        editing.Do(input);
+    }
+    std::string after = scene;
+    if (c.line.starts_with("o1="))
+        after.replace(after.find(O1), O1.size(), c.line);
+    else
+        after += c.line;
+    EXPECT_EQ(editing.Text(), after) << editing.last.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScaledEdit,
+    testing::Combine(
+        testing::Values(1, 2.54, 0.3, 1000),
+        testing::Values(ScaledCase{"Nudge",
+                                   {Press{0, -2}, Release{0, -2}, Key{TEditKey::Right}},
+                                   "o1=2 -0.9 0 -2 1.1 0 -2 1.1 2 -2 -0.9 2 -2\n"},
+                        ScaledCase{"Drag",
+                                   {Press{0, -2}, Move{0.5, -2}, Release{1.02, -1.49}},
+                                   "o1=2 0 0 -1.5 2 0 -1.5 2 2 -1.5 0 2 -1.5\n"},
+                        ScaledCase{
+                            "Wall",
+                            {Key{TEditKey::W}, Press{-2, 2}, Move{0, 2}, Release{2.01, 2.02}},
+                            "o3=1 -2 0 2 2 0 2 2 2.5 2 -2 2.5 2\n"},
+                        ScaledCase{"TypedWall",
+                                   {Key{TEditKey::W}, Press{-2, 2}, Move{0, 2}, Typed("1"),
+                                    Typed("."), Typed("3"), Key{TEditKey::Enter}},
+                                   "o3=1 -2 0 2 -0.7 0 2 -0.7 2.5 2 -2 2.5 2\n"},
+                        ScaledCase{"Box",
+                                   {Key{TEditKey::B}, Press{-2, 1}, Move{0, 2}, Release{-0.7, 2.2}},
+                                   "k1=1 -2 0 1 1.3 1.2 2.5 1 1 1 1 1 1\n"})),
+    [](const testing::TestParamInfo<std::tuple<double, ScaledCase>>& info) {
+        std::string scale = ShortestNumber(std::get<0>(info.param));
+        std::replace(scale.begin(), scale.end(), '.', '_');
+        return std::string(std::get<1>(info.param).name) + "_Meritko" + scale;
+    });
+
+// What the plan shows by the pointer while dragging, in the file's units.
+TEST(EditSession, ReadoutsInTheFilesUnits) {
+    std::string scene = Scene;
+    scene.insert(scene.find("Start="), "Meritko=2.54\n");
+    Editing editing(scene);
+    const double m = 2.54;
+    editing.Do({Key{TEditKey::W}, Press{-2 * m, 2 * m}, Move{1 * m, 2 * m}});
+    EXPECT_EQ(editing.session.Readout(), "3 at 0°");
+    editing.Do(Move{-2 * m, -1.5 * m});
+    EXPECT_EQ(editing.session.Readout(), "3.5 at 90°");
+    editing.Do(Typed("2"));
+    EXPECT_EQ(editing.session.Readout(), "2 at 90°  ·  typed 2: Enter draws it");
+    editing.Do(
+        {Key{TEditKey::Escape}, Key{TEditKey::B}, Press{-2 * m, 1 * m}, Move{-0.7 * m, 2.2 * m}});
+    EXPECT_EQ(editing.session.Readout(), "1.3 x 1.2");
+    editing.Do(
+        {Key{TEditKey::Escape}, Key{TEditKey::S}, Press{0, -2 * m}, Move{0.3 * m, -1.6 * m}});
+    EXPECT_EQ(editing.session.Readout(), "moved 0.5 at -53.1°");
+}
 
 // Nudges less than a second apart are one step of undo, named for what it moved; a pause
 // starts the next.

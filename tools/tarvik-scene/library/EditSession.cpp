@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
+#include <string_view>
 
 #include "library/PlanDrawing.h"
 #include "library/PlanLayout.h"
@@ -62,6 +64,43 @@ std::optional<TPlanMode> ModeKey(TEditKey key) {
 
 double Distance(PlanSpot a, PlanSpot b) {
     return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// A readout's number: to three decimals, without the zeros that end them.
+std::string Readable(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string readable = text;
+    readable.erase(readable.find_last_not_of('0') + 1);
+    if (readable.back() == '.') readable.pop_back();
+    return readable == "-0" ? "0" : readable;
+}
+
+// A line's length and its angle on the plan: 0° to the right, 90° up the plan.
+std::string LengthAndAngle(PlanSpot from, PlanSpot to, TFileUnits units) {
+    const double dx = to.x - from.x, dz = to.z - from.z;
+    const double angle = std::atan2(-dz, dx) * 180 / std::numbers::pi;
+    char degrees[32];
+    std::snprintf(degrees, sizeof degrees, "%.1f", angle);
+    std::string shown = degrees;
+    if (shown.ends_with(".0")) shown.resize(shown.size() - 2);
+    if (shown == "-0" || shown == "-180") shown = shown == "-0" ? "0" : "180";
+    return Readable(std::abs(units.ToFile(std::hypot(dx, dz)))) + " at " + shown + "°";
+}
+
+// A rectangle's two sides, along x and z.
+std::string Sides(const std::vector<PlanSpot>& outline, TFileUnits units) {
+    double x0 = outline.front().x, x1 = x0, z0 = outline.front().z, z1 = z0;
+    for (const PlanSpot p : outline) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+    }
+    return Readable(std::abs(units.ToFile(x1 - x0))) + " x " +
+           Readable(std::abs(units.ToFile(z1 - z0)));
+}
+
+double EyeOf(const TPlanPointer& pointer) {
+    return pointer.eye.value_or(std::numeric_limits<double>::infinity());
 }
 
 TSessionReply NotTaken() {
@@ -128,12 +167,14 @@ TSessionReply TEditSession::Press(const TPlanPointer& pointer) {
     drag_ = Drag{};
     drag_->pressed = drag_->now = pointer.at;
     drag_->slop = ClickSlopPixels / pointer.pixelsPerUnit;
-    drag_->grid = pointer.control ? 0 : grid_;
     drag_->start = facts_->scene.StartPos;
     drag_->startYaw = facts_->scene.StartYaw;
+    Follow(*drag_, pointer);
     if (mode_ != TPlanMode::Select) {
         drag_->kind = DragKind::Draw;
-        drag_->bottom = Bottom(Snapped(pointer.at, drag_->grid), pointer.eye);
+        drag_->targets = SnapTargetsOf(facts_->scene, facts_->sources, {}, EyeOf(pointer));
+        drag_->from = Land(*drag_, pointer.at).at;
+        drag_->bottom = Bottom(drag_->from, pointer.eye);
         return {};
     }
     TSessionReply reply = PressInSelectMode(pointer);
@@ -166,19 +207,19 @@ TSessionReply TEditSession::PressInSelectMode(const TPlanPointer& pointer) {
                 drag_->object = facts_->sources.objects[object].key;
                 drag_->handle = handle;
                 drag_->grabbed = {{drag_->object, *numbers}};
+                drag_->targets = SnapTargetsOf(scene, facts_->sources, {object}, EyeOf(pointer));
                 return {};
             }
     }
-    const auto object =
-        ObjectUnder(scene, facts_->sources, pointer.at.x, pointer.at.z, PointingReachPixels * pixel,
-                    pointer.eye.value_or(std::numeric_limits<double>::infinity()));
-    if (!object) {
-        if (!pointer.shift) selection_.clear();
-        return NotTaken();
-    }
+    const auto object = ObjectUnder(scene, facts_->sources, pointer.at.x, pointer.at.z,
+                                    PointingReachPixels * pixel, EyeOf(pointer));
+    if (!object) return StartFrame(pointer, std::nullopt);
     const std::string& key = facts_->sources.objects[*object].key;
     const auto found = std::find(selection_.begin(), selection_.end(), key);
     const bool wasSelected = found != selection_.end();
+    // A floor lies under most drags: it moves only once it was selected before the press, and
+    // a drag from it selects with a frame.
+    if (!wasSelected && IsFloor(*object)) return StartFrame(pointer, key);
     if (pointer.shift && wasSelected) {
         selection_.erase(found);
         return NotTaken();
@@ -189,25 +230,70 @@ TSessionReply TEditSession::PressInSelectMode(const TPlanPointer& pointer) {
         selection_ = {key};
     else
         drag_->selectAlone = selection_.size() > 1;
-    // A floor lies under most drags: it moves only once it was selected before the press.
-    if (!wasSelected && IsFloor(*object)) return NotTaken();
     drag_->kind = DragKind::Move;
     drag_->object = key;
-    for (const std::size_t selected : Selected())
-        if (const std::optional<TObjectNumbers> numbers = NumbersOf(selected))
-            drag_->grabbed.emplace_back(facts_->sources.objects[selected].key, *numbers);
+    const std::vector<std::size_t> selected = Selected();
+    for (const std::size_t each : selected)
+        if (const std::optional<TObjectNumbers> numbers = NumbersOf(each))
+            drag_->grabbed.emplace_back(facts_->sources.objects[each].key, *numbers);
+    drag_->targets = SnapTargetsOf(scene, facts_->sources, selected, EyeOf(pointer));
     return {};
+}
+
+// A press on empty ground or on a floor not selected: a drag selects what its frame holds, a
+// click the floor (Shift adds to the selection, or takes the floor out of it).
+TSessionReply TEditSession::StartFrame(const TPlanPointer& pointer,
+                                       std::optional<std::string> clicked) {
+    drag_->kind = DragKind::Frame;
+    drag_->adds = pointer.shift;
+    drag_->clicked = std::move(clicked);
+    drag_->eye = EyeOf(pointer);
+    return {};
+}
+
+void TEditSession::SelectFramed(const Drag& drag) {
+    if (!drag.adds) selection_.clear();
+    const double x0 = std::min(drag.pressed.x, drag.now.x),
+                 x1 = std::max(drag.pressed.x, drag.now.x);
+    const double z0 = std::min(drag.pressed.z, drag.now.z),
+                 z1 = std::max(drag.pressed.z, drag.now.z);
+    const TScene& scene = facts_->scene;
+    for (const TObjectSource& object : facts_->sources.objects) {
+        if (object.wallCount == 0 ||
+            std::find(selection_.begin(), selection_.end(), object.key) != selection_.end())
+            continue;
+        bool inside = true;
+        double bottom = std::numeric_limits<double>::infinity();
+        const std::size_t end = std::min(object.firstWall + object.wallCount, scene.Walls.size());
+        for (std::size_t w = object.firstWall; w < end && inside; ++w)
+            for (const TVertex* c :
+                 {&scene.Walls[w].P1, &scene.Walls[w].P2, &scene.Walls[w].P3, &scene.Walls[w].P4}) {
+                inside = inside && x0 <= c->x && c->x <= x1 && z0 <= c->z && c->z <= z1;
+                bottom = std::min(bottom, c->y);
+            }
+        // An upper storey is faded on the plan: the frame takes what the walker's storey holds.
+        if (inside && bottom <= drag.eye) selection_.push_back(object.key);
+    }
 }
 
 TSessionReply TEditSession::DragTo(const TPlanPointer& pointer) {
     if (!drag_) return NotTaken();
+    Follow(*drag_, pointer);
     const double moved =
         std::abs(pointer.at.x - drag_->pressed.x) + std::abs(pointer.at.z - drag_->pressed.z);
     if (!drag_->started && moved <= drag_->slop) return {};
     drag_->started = true;
     drag_->now = pointer.at;
-    drag_->grid = pointer.control ? 0 : grid_;
     return {};
+}
+
+// The modifiers and the plan's scale as they are now: Ctrl or Shift may be pressed mid-drag.
+void TEditSession::Follow(Drag& drag, const TPlanPointer& pointer) const {
+    drag.free = pointer.control;
+    drag.axisLock = pointer.shift;
+    drag.pixelsPerUnit = pointer.pixelsPerUnit;
+    drag.reach = SnapReachPixels / pointer.pixelsPerUnit;
+    drag.grid = pointer.control ? PointerStep(pointer.pixelsPerUnit, Units()) : grid_;
 }
 
 TSessionReply TEditSession::Release(const TPlanPointer& pointer) {
@@ -215,6 +301,20 @@ TSessionReply TEditSession::Release(const TPlanPointer& pointer) {
     DragTo(pointer);
     const Drag drag = *drag_;
     drag_.reset();
+    if (drag.kind == DragKind::Frame) {
+        if (drag.started)
+            SelectFramed(drag);
+        else if (!drag.clicked) {
+            if (!drag.adds) selection_.clear();
+        } else if (!drag.adds)
+            selection_ = {*drag.clicked};
+        else if (const auto found = std::find(selection_.begin(), selection_.end(), *drag.clicked);
+                 found != selection_.end())
+            selection_.erase(found);
+        else
+            selection_.push_back(*drag.clicked);
+        return {};
+    }
     if (drag.started) return Commit(drag);
     if (drag.selectAlone) selection_ = {drag.object};
     return {};
@@ -226,6 +326,10 @@ TSessionReply TEditSession::Release(const TPlanPointer& pointer) {
 TSessionReply TEditSession::Key(const TKeyPress& press) {
     if (!file_) return NotTaken();
     const TEditKey key = press.key;
+    if (drag_ && drag_->kind == DragKind::Draw && !press.control) {
+        const TSessionReply typed = Type(press);
+        if (typed.taken) return typed;
+    }
     if (key == TEditKey::Escape) {
         // Never the end of the editing: a slip of the key must not cost the history.
         if (drag_)
@@ -256,12 +360,41 @@ TSessionReply TEditSession::Key(const TKeyPress& press) {
         reply.showScene = true;
         return reply;
     }
-    if (const auto step = KeyStep(key, grid_)) return Nudge(*step, press.time);
+    if (const auto step = KeyStep(key, Units().ToScene(grid_))) return Nudge(*step, press.time);
     if (const auto mode = ModeKey(key)) {
         SetMode(*mode);
         return {};
     }
     return NotTaken();
+}
+
+// A drawing's size typed while it is dragged: digits, a decimal mark and an x between two sides
+// gather, Backspace takes one back, Enter draws it that size.
+TSessionReply TEditSession::Type(const TKeyPress& press) {
+    std::string& typed = drag_->typed;
+    if (press.key == TEditKey::Backspace && !typed.empty()) {
+        typed.pop_back();
+        return {};
+    }
+    if (press.key == TEditKey::Enter && !typed.empty()) {
+        if (!TypedEnd(DrawKindOf(mode_), drag_->from, drag_->now, typed, Units())) {
+            TSessionReply reply;
+            reply.message = mode_ == TPlanMode::Wall
+                                ? "\"" + typed + "\" is not a length: type one such as 2.5"
+                                : "\"" + typed + "\" are not two sides: type them such as 3x4";
+            return reply;
+        }
+        drag_->started = true;
+        const Drag drag = *drag_;
+        drag_.reset();
+        return Commit(drag);
+    }
+    const bool sizeText =
+        press.text.size() == 1 &&
+        std::string_view("0123456789.,xX").find(press.text[0]) != std::string_view::npos;
+    if (!sizeText) return NotTaken();
+    typed += press.text;
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,6 +417,48 @@ std::optional<std::string> TEditSession::DragStale(const Drag& drag) const {
     return std::nullopt;
 }
 
+TSnap TEditSession::Land(const Drag& drag, PlanSpot point) const {
+    if (drag.free) return {Snapped(point, drag.grid, Units()), TSnapKind::Free};
+    return SnapPoint(point, drag.targets, drag.reach, drag.grid, Units());
+}
+
+std::optional<std::pair<PlanSpot, TSnap>> TEditSession::Carried(const Drag& drag) const {
+    const std::optional<std::size_t> grabbed = ObjectNamed(drag.object);
+    const std::optional<TObjectNumbers> numbers =
+        grabbed ? NumbersOf(*grabbed) : std::optional<TObjectNumbers>();
+    switch (drag.kind) {
+        case DragKind::Draw:
+            if (drag.axisLock && mode_ == TPlanMode::Wall)
+                return std::pair(
+                    drag.now,
+                    TSnap{AxisLocked(drag.from, drag.now, drag.grid, Units()), TSnapKind::Axis});
+            return std::pair(drag.now, Land(drag, drag.now));
+        case DragKind::Reshape: {
+            if (!numbers) return std::nullopt;
+            const std::vector<PlanSpot> handles = HandlesOf(*numbers);
+            // An upright wall's end keeps to an axis from its other end.
+            if (drag.axisLock && handles.size() == 2) {
+                const PlanSpot other =
+                    Distance(handles[0], drag.handle) < Distance(handles[1], drag.handle)
+                        ? handles[1]
+                        : handles[0];
+                return std::pair(drag.now, TSnap{AxisLocked(other, drag.now, drag.grid, Units()),
+                                                 TSnapKind::Axis});
+            }
+            return std::pair(drag.now, Land(drag, drag.now));
+        }
+        case DragKind::Move: {
+            if (!numbers) return std::nullopt;
+            const PlanSpot anchor = AnchorOf(OutlineOf(*numbers), drag.pressed);
+            const PlanSpot carried{anchor.x + drag.now.x - drag.pressed.x,
+                                   anchor.z + drag.now.z - drag.pressed.z};
+            return std::pair(anchor, Land(drag, carried));
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
 TDragOutcome TEditSession::OutcomeOf(const Drag& drag) const {
     TDragOutcome outcome;
     const TScene& scene = facts_->scene;
@@ -291,33 +466,47 @@ TDragOutcome TEditSession::OutcomeOf(const Drag& drag) const {
     const std::optional<std::size_t> grabbed = ObjectNamed(drag.object);
     const std::optional<TObjectNumbers> numbers =
         grabbed ? NumbersOf(*grabbed) : std::optional<TObjectNumbers>();
+    const std::optional<std::pair<PlanSpot, TSnap>> carried = Carried(drag);
+    // The start's numbers are not scaled: its grid counts in scene units.
+    const double startGrid = drag.free ? PointerStep(drag.pixelsPerUnit) : grid_;
     switch (drag.kind) {
         case DragKind::Move: {
-            if (!numbers) break;
-            const TVertex by = DragOffset(OutlineOf(*numbers), drag.pressed, drag.now, drag.grid);
+            if (!carried) break;
+            const auto& [anchor, lands] = *carried;
+            const TVertex by{lands.at.x - anchor.x, 0, lands.at.z - anchor.z};
             for (const auto& [key, dragged] : drag.grabbed)
                 if (const auto object = ObjectNamed(key))
-                    outcome.changed.emplace_back(*object, Moved(dragged, by));
+                    outcome.changed.emplace_back(*object, Moved(dragged, by, Units()));
             break;
         }
         case DragKind::Reshape:
-            if (!numbers) break;
-            outcome.changed.emplace_back(
-                *grabbed, Reshaped(*numbers, drag.handle, Snapped(drag.now, drag.grid)));
+            if (!numbers || !carried) break;
+            outcome.changed.emplace_back(*grabbed,
+                                         Reshaped(*numbers, drag.handle, carried->second.at));
             break;
-        case DragKind::Draw:
-            outcome.added = Drawn(DrawKindOf(mode_), material_, Snapped(drag.pressed, drag.grid),
-                                  Snapped(drag.now, drag.grid), drag.bottom, height_);
+        case DragKind::Draw: {
+            const TDrawKind kind = DrawKindOf(mode_);
+            const PlanSpot to = TypedEnd(kind, drag.from, carried->second.at, drag.typed, Units())
+                                    .value_or(carried->second.at);
+            outcome.added = Drawn(kind, material_, drag.from, to, drag.bottom, height_, Units());
             break;
+        }
         case DragKind::StartPlace: {
-            const TVertex by = DragOffset({start}, drag.pressed, drag.now, drag.grid);
+            const TVertex by = DragOffset({start}, drag.pressed, drag.now, startGrid);
             outcome.start = StartLanding(scene, scene.StartPos.x + by.x, scene.StartPos.z + by.z);
             outcome.yaw = scene.StartYaw;
             break;
         }
-        case DragKind::StartTurn:
+        case DragKind::StartTurn: {
+            // Free, the yaw keeps the digits the pointer's distance from the start can mean.
+            const double pixelsPerDegree =
+                Distance(start, drag.now) * drag.pixelsPerUnit * std::numbers::pi / 180;
+            const double step = drag.free ? PointerStep(pixelsPerDegree) : YawStep;
             outcome.start = scene.StartPos;
-            outcome.yaw = YawToward(start, drag.now, drag.grid > 0 ? YawStep : 0);
+            outcome.yaw = YawToward(start, drag.now, step);
+            break;
+        }
+        case DragKind::Frame:
             break;
     }
     return outcome;
@@ -361,7 +550,7 @@ TSessionReply TEditSession::Nudge(const TVertex& by, double time) {
         [&](TSceneEdit& edit) {
             for (const std::size_t object : objects)
                 if (const std::optional<TObjectNumbers> numbers = NumbersOf(object))
-                    edit.SetNumbers(object, Moved(*numbers, by));
+                    edit.SetNumbers(object, Moved(*numbers, by, Units()));
         },
         "move " + Named(objects), false, merge);
     if (reply.reload) nudges_ = NudgeRun{selection, time};
@@ -370,12 +559,13 @@ TSessionReply TEditSession::Nudge(const TVertex& by, double time) {
 
 TSessionReply TEditSession::Duplicate() {
     if (selection_.empty()) return {};
+    const double step = Units().ToScene(grid_);
     const std::vector<std::size_t> objects = Selected();
     return Write(
         [&](TSceneEdit& edit) {
             for (const std::size_t object : objects)
                 if (const std::optional<TObjectNumbers> numbers = NumbersOf(object))
-                    edit.Add(Moved(*numbers, {grid_, 0, grid_}));
+                    edit.Add(Moved(*numbers, {step, 0, step}, Units()));
         },
         "duplicate " + Named(objects), true);
 }
@@ -470,7 +660,7 @@ bool TEditSession::IsFloor(std::size_t object) const {
 // Where something drawn at the point stands: the author's floor height once typed, else the
 // floor under the point on the walker's storey, else where the last drawn thing stood.
 double TEditSession::Bottom(PlanSpot at, std::optional<double> eye) const {
-    if (typedFloor_) return *typedFloor_;
+    if (typedFloor_) return Units().ToScene(*typedFloor_);
     const TScene& scene = facts_->scene;
     const double level = eye.value_or(scene.StartPos.y + scene.StandHeight);
     const std::optional<std::size_t> floor = FloorUnder(scene, at.x, at.z, level);
@@ -481,6 +671,76 @@ double TEditSession::Bottom(PlanSpot at, std::optional<double> eye) const {
 std::string TEditSession::Named(const std::vector<std::size_t>& objects) const {
     if (objects.size() == 1) return facts_->sources.objects[objects.front()].key;
     return std::to_string(objects.size()) + " objects";
+}
+
+double TEditSession::FloorShown() const {
+    return typedFloor_ ? *typedFloor_ : Tidy(Units().ToFile(lastFloor_));
+}
+
+TFileUnits TEditSession::Units() const {
+    return {facts_ ? facts_->scene.SceneScale : 1};
+}
+
+std::optional<double> TEditSession::SelectionMaterial() const {
+    std::optional<double> material;
+    for (const std::size_t object : Selected()) {
+        const std::optional<TObjectNumbers> numbers = NumbersOf(object);
+        if (!numbers || (material && *material != MaterialOf(*numbers))) return std::nullopt;
+        material = MaterialOf(*numbers);
+    }
+    return material;
+}
+
+std::optional<TSnap> TEditSession::SnapMark() const {
+    if (!drag_ || !drag_->started || !facts_) return std::nullopt;
+    const std::optional<std::pair<PlanSpot, TSnap>> carried = Carried(*drag_);
+    if (!carried) return std::nullopt;
+    return carried->second;
+}
+
+std::optional<std::pair<PlanSpot, PlanSpot>> TEditSession::SelectionFrame() const {
+    if (!drag_ || !drag_->started || drag_->kind != DragKind::Frame) return std::nullopt;
+    return std::pair(drag_->pressed, drag_->now);
+}
+
+std::string TEditSession::Readout() const {
+    const std::optional<TDragOutcome> outcome = Preview();
+    if (!outcome) return {};
+    const TFileUnits units = Units();
+    std::string readout;
+    const auto shape = [&](const TObjectNumbers& numbers) {
+        const std::vector<PlanSpot> handles = HandlesOf(numbers);
+        return std::holds_alternative<TWallNumbers>(numbers) && handles.size() == 2
+                   ? LengthAndAngle(handles[0], handles[1], units)
+                   : Sides(OutlineOf(numbers), units);
+    };
+    switch (drag_->kind) {
+        case DragKind::Draw:
+            if (outcome->added) readout = shape(*outcome->added);
+            break;
+        case DragKind::Reshape:
+            if (!outcome->changed.empty()) readout = shape(outcome->changed.front().second);
+            break;
+        case DragKind::Move:
+            if (const auto carried = Carried(*drag_))
+                readout = "moved " + LengthAndAngle(carried->first, carried->second.at, units);
+            break;
+        case DragKind::StartPlace: {
+            const TVertex& from = facts_->scene.StartPos;
+            readout = "moved " +
+                      LengthAndAngle({from.x, from.z}, {outcome->start->x, outcome->start->z}, {});
+            break;
+        }
+        case DragKind::StartTurn:
+            readout = "yaw " + Readable(outcome->yaw) + "°";
+            break;
+        case DragKind::Frame:
+            break;
+    }
+    if (!drag_->typed.empty())
+        readout += (readout.empty() ? "" : "  ·  ") + std::string("typed ") + drag_->typed +
+                   ": Enter draws it";
+    return readout;
 }
 
 std::optional<TDragOutcome> TEditSession::Preview() const {

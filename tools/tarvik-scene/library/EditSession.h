@@ -11,7 +11,9 @@
 // keeps the tool bars, turns Qt's events into these calls and draws what the session shows.
 //
 // Units: scene units for points, the plan's pixels only for how near the pointer must come
-// (TPlanPointer::pixelsPerUnit), degrees for the yaw, seconds for the keys' times.
+// (TPlanPointer::pixelsPerUnit), degrees for the yaw, seconds for the keys' times. The fields
+// (grid, floor, height), typed lengths and the readouts count in the file's units (TFileUnits):
+// the numbers the author typed.
 #pragma once
 
 #include <cstdint>
@@ -59,13 +61,16 @@ enum class TEditKey : uint8_t {
     W,
     Y,
     Z,
+    Enter,
+    Backspace,
     Other
 };
 struct TKeyPress {
     TEditKey key = TEditKey::Other;
     bool shift = false;
     bool control = false;
-    double time = 0;  // seconds on a steady clock: a run of quick nudges is one undo step
+    double time = 0;   // seconds on a steady clock: a run of quick nudges is one undo step
+    std::string text;  // what the key types, if anything: a typed length's digits
 };
 
 // What an input did, for the window to carry out once the call has returned.
@@ -89,6 +94,7 @@ inline constexpr double HandleReachPixels = 7;  // how near the pointer must be 
 inline constexpr double DefaultGrid = 0.1;
 inline constexpr double YawStep = 5;          // degrees the start's arrow snaps to
 inline constexpr double NudgeRunSeconds = 1;  // nudges closer than this are one undo step
+inline constexpr double SnapReachPixels = 7;  // how near a point must come to snap to an end
 
 class TEditSession {
   public:
@@ -98,16 +104,18 @@ class TEditSession {
     // on. Its parts must stay until the next ShowScene.
     void ShowScene(const SceneFacts& load);
 
-    // The fields: the grid moves snap to, the floor new things stand on (typed, or none for
-    // the floor under the drag), and how tall new walls and boxes are.
+    // The fields, in the file's units: the grid moves snap to, the floor new things stand on
+    // (typed, or none for the floor under the drag), and how tall new walls and boxes are.
     void SetGrid(double grid) { grid_ = grid; }
     void SetFloor(std::optional<double> typed) { typedFloor_ = typed; }
     void SetHeight(double height) { height_ = height; }
     double Grid() const { return grid_; }
     // The floor height shown: the typed one, else where the last drawn thing stood.
-    double FloorShown() const { return typedFloor_.value_or(lastFloor_); }
+    double FloorShown() const;
     bool FloorTyped() const { return typedFloor_.has_value(); }
     double Height() const { return height_; }
+    // How the file's numbers become the scene's.
+    TFileUnits Units() const;
 
     TPlanMode Mode() const { return mode_; }
     void SetMode(TPlanMode mode);
@@ -128,21 +136,40 @@ class TEditSession {
     std::optional<TObjectNumbers> NumbersOf(std::size_t object) const;
     // The drag's outcome as it would be written now; none without a drag under way.
     std::optional<TDragOutcome> Preview() const;
+    // What the dragged point holds to now, for the plan's mark; none without a drag of a point.
+    std::optional<TSnap> SnapMark() const;
+    // The drag's length and angle, sides or distance in the file's units, with a length being
+    // typed, for the plan to show by the pointer; empty without a drag.
+    std::string Readout() const;
+    // The rectangle a drag from empty ground selects with, corner to corner; none without one.
+    std::optional<std::pair<PlanSpot, PlanSpot>> SelectionFrame() const;
+    // The selection's material when all of it has one; none otherwise.
+    std::optional<double> SelectionMaterial() const;
     // The selection and what undo and redo would do, for the status line.
     std::string StatusText() const;
 
   private:
-    enum class DragKind { Move, Reshape, Draw, StartPlace, StartTurn };
+    enum class DragKind { Move, Reshape, Draw, StartPlace, StartTurn, Frame };
     struct Drag {
         DragKind kind = DragKind::Move;
         PlanSpot pressed, now;
         double slop = 0;           // scene units the pointer moves before it drags
         bool started = false;      // moved past a click's slop
-        double grid = 0;           // the snapping at its last move: none with Ctrl
-        std::string object;        // the object grabbed, or reshaped, by key
-        PlanSpot handle;           // the handle reshaped
-        bool selectAlone = false;  // a plain click on a selected object selects it alone
-        double bottom = 0;         // where a drawn object stands
+        double grid = 0;           // the snapping at its last move: the pointer's step with Ctrl
+        bool free = false;         // Ctrl at its last move: no end or line holds the point
+        bool axisLock = false;     // Shift at its last move: a wall keeps to 0°, 45° or 90°
+        double reach = 0;          // how near an end or line snaps, in scene units
+        double pixelsPerUnit = 1;  // the plan's scale at its last move
+        TSnapTargets targets;      // what the dragged point may snap to
+        PlanSpot from;             // where a drawing starts, snapped
+        std::string typed;         // a length being typed while drawing
+        bool adds = false;         // Shift at the press of a frame: it adds to the selection
+        std::optional<std::string> clicked;  // a floor that a click without a drag selects
+        double eye = 0;                      // the walker's eye at the press of a frame
+        std::string object;                  // the object grabbed, or reshaped, by key
+        PlanSpot handle;                     // the handle reshaped
+        bool selectAlone = false;            // a plain click on a selected object selects it alone
+        double bottom = 0;                   // where a drawn object stands
         // What the drag was made on, by key: a load in between must still read so.
         std::vector<std::pair<std::string, TObjectNumbers>> grabbed;
         TVertex start;
@@ -150,6 +177,14 @@ class TEditSession {
     };
 
     TSessionReply PressInSelectMode(const TPlanPointer& pointer);
+    TSessionReply StartFrame(const TPlanPointer& pointer, std::optional<std::string> clicked);
+    void SelectFramed(const Drag& drag);
+    void Follow(Drag& drag, const TPlanPointer& pointer) const;
+    TSnap Land(const Drag& drag, PlanSpot point) const;
+    // The point the drag carries and where it lands now: a drawing's end, a reshaped handle, a
+    // moved object's anchor corner.
+    std::optional<std::pair<PlanSpot, TSnap>> Carried(const Drag& drag) const;
+    TSessionReply Type(const TKeyPress& press);
     std::optional<std::string> DragStale(const Drag& drag) const;
     TDragOutcome OutcomeOf(const Drag& drag) const;
     TSessionReply Commit(const Drag& drag);

@@ -2,9 +2,11 @@
 #include "library/PlanEdits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -38,22 +40,14 @@ std::vector<PlanSpot> DistinctCorners(const TWallNumbers& wall) {
     return points;
 }
 
-// A sum or product of decimals without the binary rounding that the file would show
-// (2.3000000000000003 for 23 steps of 0.1): to nine decimals, where a double holds them.
-double Tidy(double value) {
-    if (!(std::abs(value) < 1e6)) return value;
-    const double tidy = std::round(value * 1e9) / 1e9;
-    return tidy == 0 ? 0 : tidy;  // never -0
-}
-
 // A number not moved stays as the file has it, however many decimals it has.
-void Shift(double& number, double by) {
-    if (by != 0) number = Tidy(number + by);
+void Shift(double& number, double by, TFileUnits units) {
+    if (by != 0) number = Tidy(number + by, units);
 }
-void Shift(TVertex& corner, const TVertex& by) {
-    Shift(corner.x, by.x);
-    Shift(corner.y, by.y);
-    Shift(corner.z, by.z);
+void Shift(TVertex& corner, const TVertex& by, TFileUnits units) {
+    Shift(corner.x, by.x, units);
+    Shift(corner.y, by.y, units);
+    Shift(corner.z, by.z, units);
 }
 
 // The box whose outline holds the point and which stands on the walker's storey (its bottom
@@ -86,20 +80,115 @@ std::optional<std::size_t> BoxUnder(const TScene& scene, const TSceneSources& so
 
 }  // namespace
 
-double Snapped(double value, double grid) {
+double Tidy(double value, TFileUnits units) {
+    const double file = units.ToFile(value);
+    if (!(std::abs(file) < 1e6)) return value;
+    const double tidy = std::round(file * 1e9) / 1e9;
+    return tidy == 0 ? 0 : units.ToScene(tidy);  // never -0
+}
+
+double Snapped(double value, double grid, TFileUnits units) {
     if (!(grid > 0)) return value;
-    return Tidy(std::round(value / grid) * grid);
+    return Tidy(units.ToScene(std::round(units.ToFile(value) / grid) * grid), units);
 }
 
-PlanSpot Snapped(PlanSpot spot, double grid) {
-    return {Snapped(spot.x, grid), Snapped(spot.z, grid)};
+PlanSpot Snapped(PlanSpot spot, double grid, TFileUnits units) {
+    return {Snapped(spot.x, grid, units), Snapped(spot.z, grid, units)};
 }
 
-TObjectNumbers Moved(TObjectNumbers numbers, const TVertex& by) {
+double PointerStep(double pixelsPerUnit, TFileUnits units) {
+    const double pixel = std::abs(units.ToFile(1 / pixelsPerUnit));
+    if (!(pixel > 0) || !std::isfinite(pixel)) return 0;
+    return std::pow(10.0, std::floor(std::log10(pixel)));
+}
+
+TSnapTargets SnapTargetsOf(const TScene& scene, const TSceneSources& sources,
+                           const std::vector<std::size_t>& leftOut, double eyeY) {
+    TSnapTargets targets;
+    for (std::size_t i = 0; i < sources.objects.size(); ++i) {
+        const TObjectSource& object = sources.objects[i];
+        if (std::find(leftOut.begin(), leftOut.end(), i) != leftOut.end()) continue;
+        const std::size_t end = std::min(object.firstWall + object.wallCount, scene.Walls.size());
+        double bottom = std::numeric_limits<double>::infinity();
+        for (std::size_t w = object.firstWall; w < end; ++w)
+            for (const TVertex* c :
+                 {&scene.Walls[w].P1, &scene.Walls[w].P2, &scene.Walls[w].P3, &scene.Walls[w].P4})
+                bottom = std::min(bottom, c->y);
+        if (bottom > eyeY) continue;
+        for (std::size_t w = object.firstWall; w < end; ++w) {
+            const TZed& wall = scene.Walls[w];
+            std::vector<PlanSpot> corners;
+            for (const TVertex* c : {&wall.P1, &wall.P2, &wall.P3, &wall.P4})
+                if (std::none_of(corners.begin(), corners.end(),
+                                 [&](PlanSpot p) { return Same(p, SpotOf(*c)); }))
+                    corners.push_back(SpotOf(*c));
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                targets.ends.push_back(corners[k]);
+                if (corners.size() > 1 && (k + 1 < corners.size() || corners.size() > 2))
+                    targets.lines.emplace_back(corners[k], corners[(k + 1) % corners.size()]);
+            }
+        }
+    }
+    return targets;
+}
+
+namespace {
+
+double Distance(PlanSpot a, PlanSpot b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// The point of the line from a to b nearest point. Along a line that runs along x or z the
+// line's own number is kept and the other lands on the grid, within the line's ends.
+PlanSpot OnLine(PlanSpot point, PlanSpot a, PlanSpot b, double grid, TFileUnits units) {
+    const auto within = [](double v, double p, double q) {
+        return std::clamp(v, std::min(p, q), std::max(p, q));
+    };
+    if (Same(a.x, b.x)) return {a.x, within(Snapped(point.z, grid, units), a.z, b.z)};
+    if (Same(a.z, b.z)) return {within(Snapped(point.x, grid, units), a.x, b.x), a.z};
+    const double dx = b.x - a.x, dz = b.z - a.z;
+    const double t =
+        std::clamp(((point.x - a.x) * dx + (point.z - a.z) * dz) / (dx * dx + dz * dz), 0.0, 1.0);
+    return {Tidy(a.x + t * dx, units), Tidy(a.z + t * dz, units)};
+}
+
+}  // namespace
+
+TSnap SnapPoint(PlanSpot point, const TSnapTargets& targets, double reach, double grid,
+                TFileUnits units) {
+    std::optional<PlanSpot> end;
+    for (const PlanSpot candidate : targets.ends)
+        if (Distance(candidate, point) <= reach &&
+            (!end || Distance(candidate, point) < Distance(*end, point)))
+            end = candidate;
+    if (end) return {*end, TSnapKind::End};
+    std::optional<PlanSpot> line;
+    for (const auto& [a, b] : targets.lines) {
+        const PlanSpot on = OnLine(point, a, b, grid, units);
+        if (Distance(on, point) <= reach && (!line || Distance(on, point) < Distance(*line, point)))
+            line = on;
+    }
+    if (line) return {*line, TSnapKind::Line};
+    return {Snapped(point, grid, units), grid > 0 ? TSnapKind::Grid : TSnapKind::Free};
+}
+
+PlanSpot AxisLocked(PlanSpot from, PlanSpot to, double grid, TFileUnits units) {
+    constexpr double Eighth = std::numbers::pi / 4;
+    const double angle = std::round(std::atan2(to.z - from.z, to.x - from.x) / Eighth) * Eighth;
+    const double dx = std::cos(angle), dz = std::sin(angle);
+    double length = (to.x - from.x) * dx + (to.z - from.z) * dz;
+    if (grid > 0) length = Snapped(length, grid, units);
+    // Along x or z the other number stays exactly the start's.
+    const double x = std::abs(dx) < 1e-12 ? from.x : Tidy(from.x + length * dx, units);
+    const double z = std::abs(dz) < 1e-12 ? from.z : Tidy(from.z + length * dz, units);
+    return {x, z};
+}
+
+TObjectNumbers Moved(TObjectNumbers numbers, const TVertex& by, TFileUnits units) {
     if (auto* wall = std::get_if<TWallNumbers>(&numbers)) {
-        for (TVertex& corner : wall->corners) Shift(corner, by);
+        for (TVertex& corner : wall->corners) Shift(corner, by, units);
     } else {
-        Shift(std::get<TBoxNumbers>(numbers).origin, by);
+        Shift(std::get<TBoxNumbers>(numbers).origin, by, units);
     }
     return numbers;
 }
@@ -117,15 +206,19 @@ std::vector<PlanSpot> OutlineOf(const TObjectNumbers& numbers) {
 }
 
 TVertex DragOffset(const std::vector<PlanSpot>& grabbed, PlanSpot pressed, PlanSpot now,
-                   double grid) {
+                   double grid, TFileUnits units) {
     if (grabbed.empty()) return {now.x - pressed.x, 0, now.z - pressed.z};
-    const auto distance = [&](PlanSpot p) { return std::hypot(p.x - pressed.x, p.z - pressed.z); };
-    const PlanSpot anchor =
-        *std::min_element(grabbed.begin(), grabbed.end(),
-                          [&](PlanSpot a, PlanSpot b) { return distance(a) < distance(b); });
+    const PlanSpot anchor = AnchorOf(grabbed, pressed);
     const PlanSpot lands =
-        Snapped(PlanSpot{anchor.x + now.x - pressed.x, anchor.z + now.z - pressed.z}, grid);
+        Snapped(PlanSpot{anchor.x + now.x - pressed.x, anchor.z + now.z - pressed.z}, grid, units);
     return {lands.x - anchor.x, 0, lands.z - anchor.z};
+}
+
+PlanSpot AnchorOf(const std::vector<PlanSpot>& grabbed, PlanSpot pressed) {
+    if (grabbed.empty()) return pressed;
+    const auto distance = [&](PlanSpot p) { return std::hypot(p.x - pressed.x, p.z - pressed.z); };
+    return *std::min_element(grabbed.begin(), grabbed.end(),
+                             [&](PlanSpot a, PlanSpot b) { return distance(a) < distance(b); });
 }
 
 std::vector<PlanSpot> HandlesOf(const TObjectNumbers& numbers) {
@@ -157,14 +250,14 @@ TObjectNumbers Reshaped(TObjectNumbers numbers, PlanSpot handle, PlanSpot to) {
 }
 
 std::optional<TObjectNumbers> Drawn(TDrawKind kind, double material, PlanSpot from, PlanSpot to,
-                                    double bottom, double height) {
+                                    double bottom, double height, TFileUnits units) {
     const double x0 = std::min(from.x, to.x), x1 = std::max(from.x, to.x);
     const double z0 = std::min(from.z, to.z), z1 = std::max(from.z, to.z);
     const bool wide = !Same(x0, x1), deep = !Same(z0, z1);
     switch (kind) {
         case TDrawKind::Wall: {
             if ((!wide && !deep) || Same(height, 0)) return std::nullopt;
-            const double top = Tidy(bottom + height);
+            const double top = Tidy(bottom + units.ToScene(height), units);
             return TWallNumbers{material,
                                 {{{from.x, bottom, from.z},
                                   {to.x, bottom, to.z},
@@ -178,12 +271,61 @@ std::optional<TObjectNumbers> Drawn(TDrawKind kind, double material, PlanSpot fr
                 {{{x0, bottom, z0}, {x1, bottom, z0}, {x1, bottom, z1}, {x0, bottom, z1}}}};
         case TDrawKind::Box: {
             if (!wide || !deep || !(height > 0)) return std::nullopt;
-            TBoxNumbers box{material, {x0, bottom, z0}, {x1 - x0, height, z1 - z0}, {}};
+            TBoxNumbers box{material,
+                            {x0, bottom, z0},
+                            {Tidy(x1 - x0, units), units.ToScene(height), Tidy(z1 - z0, units)},
+                            {}};
             box.faces.fill(1);  // every face
             return box;
         }
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The typed text's sizes: one number, or two joined by an x.
+std::vector<double> TypedSizes(std::string_view typed) {
+    std::string text(typed);
+    std::replace(text.begin(), text.end(), ',', '.');
+    std::replace(text.begin(), text.end(), 'X', 'x');
+    std::vector<double> sizes;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t cut = std::min(text.find('x', begin), text.size());
+        double size = 0;
+        const char* first = text.data() + begin;
+        const char* last = text.data() + cut;
+        const auto [end, error] = std::from_chars(first, last, size);
+        if (error != std::errc() || end != last || !(size > 0) || !std::isfinite(size)) return {};
+        sizes.push_back(size);
+        begin = cut + 1;
+    }
+    return sizes;
+}
+
+}  // namespace
+
+std::optional<PlanSpot> TypedEnd(TDrawKind kind, PlanSpot from, PlanSpot toward,
+                                 std::string_view typed, TFileUnits units) {
+    const std::vector<double> sizes = TypedSizes(typed);
+    if (kind == TDrawKind::Wall) {
+        if (sizes.size() != 1) return std::nullopt;
+        double dx = toward.x - from.x, dz = toward.z - from.z;
+        const double along = std::hypot(dx, dz);
+        if (along > 0)
+            dx /= along, dz /= along;
+        else
+            dx = 1, dz = 0;
+        const double length = units.ToScene(sizes[0]);
+        // Along x or z the other number stays exactly the start's.
+        return PlanSpot{dx == 0 ? from.x : Tidy(from.x + length * dx, units),
+                        dz == 0 ? from.z : Tidy(from.z + length * dz, units)};
+    }
+    if (sizes.size() != 2) return std::nullopt;
+    const double sx = toward.x < from.x ? -1 : 1, sz = toward.z < from.z ? -1 : 1;
+    return PlanSpot{Tidy(from.x + sx * units.ToScene(sizes[0]), units),
+                    Tidy(from.z + sz * units.ToScene(sizes[1]), units)};
 }
 
 std::optional<std::size_t> ObjectUnder(const TScene& scene, const TSceneSources& sources, double x,

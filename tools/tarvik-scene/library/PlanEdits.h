@@ -6,11 +6,13 @@
 // box's material, origin, sizes and face flags. No Qt, no file, no window: the editing session
 // (EditSession.h) turns the pointer into these calls and their numbers into edits of the file.
 //
-// Units: scene units for coordinates (x and z on the plan, y up), degrees for the yaw.
+// Units: scene units for coordinates (x and z on the plan, y up), degrees for the yaw; the
+// grid, heights and typed lengths in the file's units (TFileUnits).
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "library/ObjectNumbers.h"
@@ -21,12 +23,63 @@
 // How far a new wall reaches above its floor unless the author says otherwise.
 inline constexpr double NewWallHeight = 2.5;
 
-// The value at the nearest multiple of grid; the value itself for a grid of 0 or less.
-double Snapped(double value, double grid);
-PlanSpot Snapped(PlanSpot spot, double grid);
+// The numbers the author typed: the reader multiplies the file's coordinates by the scene's
+// scale ("Meritko"). The grid, the heights and the lengths the author gives count in the file's
+// units, and a number the plan computes is tidied there, so that one step of 0.1 turns the file's
+// 1.2 into 1.3 whatever the scale. A scale of 0 (every wall a point) counts as 1: no edit of
+// such a scene is written anyway.
+struct TFileUnits {
+    double scale = 1;
+    double ToFile(double scene) const { return scene / Scale(); }
+    double ToScene(double file) const { return file * Scale(); }
+    double Scale() const { return scale != 0 ? scale : 1; }
+};
+
+// A number as the file would write it, to nine decimals where a double holds them, and back in
+// scene units: the binary rounding of sums of decimals (2.3000000000000003) does not reach the
+// file.
+double Tidy(double value, TFileUnits units = {});
+
+// The value at the nearest multiple of grid (in the file's units); the value itself for a grid
+// of 0 or less.
+double Snapped(double value, double grid, TFileUnits units = {});
+PlanSpot Snapped(PlanSpot spot, double grid, TFileUnits units = {});
+
+// The finest decimal step (1, 0.1, 0.01, …, in the file's units) no larger than what one pixel of
+// the plan spans: what a free drag can mean, and so the digits it writes.
+double PointerStep(double pixelsPerUnit, TFileUnits units = {});
+
+// What a dragged point holds to, the strongest first: another object's end or corner, a point
+// on another wall's line, the grid; or nothing (Ctrl: free, to the pointer's own precision).
+enum class TSnapKind { End, Line, Grid, Free, Axis /* held to 0°, 45° or 90° by Shift */ };
+struct TSnap {
+    PlanSpot at;
+    TSnapKind kind = TSnapKind::Free;
+};
+
+// What a dragged point may hold to: the corners of objects seen from above and the lines
+// between them.
+struct TSnapTargets {
+    std::vector<PlanSpot> ends;
+    std::vector<std::pair<PlanSpot, PlanSpot>> lines;
+};
+// The ends and lines of the scene's objects but those left out (the ones dragged) and those
+// wholly above eyeY (an upper storey, which the plan fades).
+TSnapTargets SnapTargetsOf(const TScene& scene, const TSceneSources& sources,
+                           const std::vector<std::size_t>& leftOut, double eyeY);
+
+// Where a dragged point lands: on the nearest end within reach, else on the nearest line within
+// reach (at a grid step along a line that runs along x or z, keeping the line's own number),
+// else on the grid. A grid of 0 or less only tidies the point.
+TSnap SnapPoint(PlanSpot point, const TSnapTargets& targets, double reach, double grid,
+                TFileUnits units = {});
+
+// The point to held to 0°, 45° or 90° from from, as far along that direction as to reaches, the
+// length on the grid (in the file's units) when grid > 0.
+PlanSpot AxisLocked(PlanSpot from, PlanSpot to, double grid, TFileUnits units = {});
 
 // The object moved by the offset; a box's sizes and flags, and the material, stay.
-TObjectNumbers Moved(TObjectNumbers numbers, const TVertex& by);
+TObjectNumbers Moved(TObjectNumbers numbers, const TVertex& by, TFileUnits units = {});
 
 // The object's outline seen from above, corner by corner: a wall's four corners in their
 // order, a box's rectangle.
@@ -36,7 +89,10 @@ std::vector<PlanSpot> OutlineOf(const TObjectNumbers& numbers);
 // with the pointer (from pressed to now) and lands on the grid, and so the whole selection
 // moves by whole steps to where that corner lies on the grid. y stays.
 TVertex DragOffset(const std::vector<PlanSpot>& grabbed, PlanSpot pressed, PlanSpot now,
-                   double grid);
+                   double grid, TFileUnits units = {});
+// The corner of the grabbed outline nearest the press: the one a drag carries onto the grid or
+// onto what it snaps to.
+PlanSpot AnchorOf(const std::vector<PlanSpot>& grabbed, PlanSpot pressed);
 
 // The points of an object that a drag reshapes: an upright wall's two ends (each where two of
 // its corners stand one above the other) and a horizontal wall's four corners. None for a box
@@ -55,11 +111,18 @@ enum class TDrawKind {
     Floor,  // a horizontal rectangle at bottom
     Box,    // a box standing on bottom, height tall, with all six faces
 };
-// The object a drag from from to to draws in the material numbered material; none when it
-// would have no extent (a wall's ends together, a floor or box without width or depth, a box
-// without height).
+// The object a drag from from to to draws in the material numbered material, height tall in
+// the file's units; none when it would have no extent (a wall's ends together, a floor or box
+// without width or depth, a box without height).
 std::optional<TObjectNumbers> Drawn(TDrawKind kind, double material, PlanSpot from, PlanSpot to,
-                                    double bottom, double height);
+                                    double bottom, double height, TFileUnits units = {});
+
+// Where a drawing from from ends when the author types its size in the file's units: a wall
+// as long as one number says, towards toward; a floor's or box's two sides ("3x4", along x then
+// z), on toward's side of from. "." and "," both mark decimals. None for text that says no
+// such size.
+std::optional<PlanSpot> TypedEnd(TDrawKind kind, PlanSpot from, PlanSpot toward,
+                                 std::string_view typed, TFileUnits units = {});
 
 // The object under the point: a wall other than a floor within reach, as WallUnder finds it (a
 // box for a click on any of its faces); else a box whose outline holds the point and which

@@ -28,6 +28,7 @@ constexpr double GridDotsApartPixels = 10;  // the grid shows once its steps are
 const QColor SelectionColour(255, 140, 0);
 const QColor SelectionFill(255, 140, 0, 50);
 const QColor GridDotColour(150, 150, 150);
+const QColor SnapColour(0, 120, 215);
 
 struct ModeButton {
     TPlanMode mode;
@@ -43,15 +44,27 @@ constexpr ModeButton ModeButtons[] = {
 
 // The keys the session knows, as Qt names them.
 constexpr std::pair<int, TEditKey> EditKeys[] = {
-    {Qt::Key_Escape, TEditKey::Escape}, {Qt::Key_Delete, TEditKey::Delete},
-    {Qt::Key_Left, TEditKey::Left},     {Qt::Key_Right, TEditKey::Right},
-    {Qt::Key_Up, TEditKey::Up},         {Qt::Key_Down, TEditKey::Down},
-    {Qt::Key_PageUp, TEditKey::PageUp}, {Qt::Key_PageDown, TEditKey::PageDown},
-    {Qt::Key_A, TEditKey::A},           {Qt::Key_B, TEditKey::B},
-    {Qt::Key_D, TEditKey::D},           {Qt::Key_F, TEditKey::F},
-    {Qt::Key_Q, TEditKey::Q},           {Qt::Key_S, TEditKey::S},
-    {Qt::Key_V, TEditKey::V},           {Qt::Key_W, TEditKey::W},
-    {Qt::Key_Y, TEditKey::Y},           {Qt::Key_Z, TEditKey::Z},
+    {Qt::Key_Escape, TEditKey::Escape},
+    {Qt::Key_Delete, TEditKey::Delete},
+    {Qt::Key_Left, TEditKey::Left},
+    {Qt::Key_Right, TEditKey::Right},
+    {Qt::Key_Up, TEditKey::Up},
+    {Qt::Key_Down, TEditKey::Down},
+    {Qt::Key_PageUp, TEditKey::PageUp},
+    {Qt::Key_PageDown, TEditKey::PageDown},
+    {Qt::Key_A, TEditKey::A},
+    {Qt::Key_B, TEditKey::B},
+    {Qt::Key_D, TEditKey::D},
+    {Qt::Key_F, TEditKey::F},
+    {Qt::Key_Q, TEditKey::Q},
+    {Qt::Key_S, TEditKey::S},
+    {Qt::Key_V, TEditKey::V},
+    {Qt::Key_W, TEditKey::W},
+    {Qt::Key_Y, TEditKey::Y},
+    {Qt::Key_Z, TEditKey::Z},
+    {Qt::Key_Return, TEditKey::Enter},
+    {Qt::Key_Enter, TEditKey::Enter},
+    {Qt::Key_Backspace, TEditKey::Backspace},
 };
 
 TEditKey EditKeyOf(int key) {
@@ -215,11 +228,13 @@ TPlanPointer TPlanEditor::Pointer(QPointF at, Qt::KeyboardModifiers modifiers) c
 
 bool TPlanEditor::Press(QPointF at, Qt::KeyboardModifiers modifiers) {
     LoadIfAsked();
+    pointerAt_ = at;
     return Handle(session_.Press(Pointer(at, modifiers)));
 }
 
 void TPlanEditor::DragTo(QPointF at, Qt::KeyboardModifiers modifiers) {
     LoadIfAsked();
+    pointerAt_ = at;
     Handle(session_.DragTo(Pointer(at, modifiers)));
 }
 
@@ -236,6 +251,7 @@ bool TPlanEditor::Key(const QKeyEvent& event) {
     press.shift = modifiers & Qt::ShiftModifier;
     press.control = modifiers & Qt::ControlModifier;
     press.time = SecondsNow();
+    press.text = event.text().toStdString();
     if (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier)) return false;
     return Handle(session_.Key(press));
 }
@@ -267,6 +283,10 @@ void TPlanEditor::ShowState() {
         const QSignalBlocker quiet(bottom_);
         bottom_->setValue(session_.FloorShown());
     }
+    if (const std::optional<double> material = session_.SelectionMaterial()) {
+        const QSignalBlocker quiet(materials_);
+        materials_->setCurrentIndex(materials_->findData(int(*material)));
+    }
     status_->setText(QString::fromStdString(session_.StatusText()));
     plan_.Repaint();
 }
@@ -283,7 +303,7 @@ void TPlanEditor::DrawOver(QPainter& painter) {
     if (!session_.Facts()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const double step = session_.Grid();
+    const double step = std::abs(session_.Units().ToScene(session_.Grid()));
     if (step * plan_.PixelsPerUnit() >= GridDotsApartPixels) {
         const QSize size = plan_.centralWidget()->size();
         const PlanSpot low = plan_.SceneAt({0, 0});
@@ -321,5 +341,53 @@ void TPlanEditor::DrawOver(QPainter& painter) {
             DrawStartMark(painter, plan_.CanvasAt(outcome->start->x, outcome->start->z),
                           outcome->yaw);
     }
+    if (const auto frame = session_.SelectionFrame()) {
+        painter.setPen(QPen(SelectionColour, 1, Qt::DashLine));
+        painter.setBrush(SelectionFill);
+        painter.drawRect(QRectF(plan_.CanvasAt(frame->first.x, frame->first.z),
+                                plan_.CanvasAt(frame->second.x, frame->second.z)));
+    }
+    if (const std::optional<TSnap> snap = session_.SnapMark()) DrawSnapMark(painter, *snap);
+    DrawReadout(painter);
     painter.restore();
+}
+
+// An end snapped to is ringed, a line's point crossed, a point held to an axis marked by a
+// diamond: the author sees what the point holds to before he lets go.
+void TPlanEditor::DrawSnapMark(QPainter& painter, const TSnap& snap) const {
+    const QPointF at = plan_.CanvasAt(snap.at.x, snap.at.z);
+    painter.setPen(QPen(SnapColour, 2));
+    painter.setBrush(Qt::NoBrush);
+    switch (snap.kind) {
+        case TSnapKind::End:
+            painter.drawEllipse(at, 6, 6);
+            break;
+        case TSnapKind::Line:
+            painter.drawLine(at + QPointF(-5, -5), at + QPointF(5, 5));
+            painter.drawLine(at + QPointF(-5, 5), at + QPointF(5, -5));
+            break;
+        case TSnapKind::Axis:
+            painter.drawPolygon(QPolygonF{at + QPointF(0, -6), at + QPointF(6, 0),
+                                          at + QPointF(0, 6), at + QPointF(-6, 0)});
+            break;
+        default:
+            break;
+    }
+}
+
+// The drag's length and angle, sides or distance, by the pointer.
+void TPlanEditor::DrawReadout(QPainter& painter) const {
+    const QString readout = QString::fromStdString(session_.Readout());
+    if (readout.isEmpty()) return;
+    const QPointF pointer = pointerAt_;
+    QRectF box = painter.fontMetrics().boundingRect(readout).adjusted(-4, -2, 4, 2);
+    box.moveTopLeft(pointer + QPointF(16, 16));
+    const QRectF room = plan_.centralWidget()->rect();
+    if (box.right() > room.right()) box.moveRight(pointer.x() - 8);
+    if (box.bottom() > room.bottom()) box.moveBottom(pointer.y() - 8);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 225, 230));
+    painter.drawRect(box);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter, readout);
 }

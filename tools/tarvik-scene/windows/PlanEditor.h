@@ -59,6 +59,8 @@ class TPlanEditor {
     void Release(QPointF at, Qt::KeyboardModifiers modifiers);
     bool Key(const QKeyEvent& event);
     void DrawOver(QPainter& painter);
+    void DrawSnapMark(QPainter& painter, const TSnap& snap) const;
+    void DrawReadout(QPainter& painter) const;
 
     TPlanPointer Pointer(QPointF at, Qt::KeyboardModifiers modifiers) const;
     // Carries out what the session asked for, and shows its state.
@@ -74,6 +76,7 @@ class TPlanEditor {
     TEditSession session_;
     MaterialLooks looks_;
     bool loadAsked_ = false;
+    QPointF pointerAt_;  // where the pointer last pressed or dragged: the readout stands by it
 
     QActionGroup* modes_ = nullptr;
     QComboBox* materials_ = nullptr;
