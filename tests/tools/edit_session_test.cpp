@@ -272,6 +272,24 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<1>(info.param).name) + "_Meritko" + scale;
     });
 
+// A point snapped to another wall's end, off the grid, takes that wall's number as the file
+// spells it, whatever the scale.
+TEST(EditSession, AnEndWinsOverTheGridAndKeepsItsSpelling) {
+    for (const double meritko : {1.0, 2.54}) {
+        std::string scene = Scene;
+        scene.insert(scene.find("Start="), "Meritko=" + ShortestNumber(meritko) + "\n");
+        const std::string spelled =
+            "o1=2 -1.050 0 -2.00 1.050 0 -2.00 1.050 2 -2.00 -1.050 2 -2.00\n";
+        scene.replace(scene.find(O1), O1.size(), spelled);
+        Editing editing(scene);
+        const double m = meritko;
+        editing.Do({Key{TEditKey::W}, Press{1.05 * m + 0.03, -2 * m + 0.02}, Move{2 * m, -1 * m},
+                    Release{2.01 * m, 0.02 * m}});
+        EXPECT_EQ(editing.Text(), scene + "o3=1 1.050 0 -2.00 2 0 0 2 2.5 0 1.050 2.5 -2.00\n")
+            << "Meritko " << meritko << ": " << editing.last.message;
+    }
+}
+
 // What the plan shows by the pointer while dragging, in the file's units.
 TEST(EditSession, ReadoutsInTheFilesUnits) {
     std::string scene = Scene;

@@ -173,7 +173,9 @@ TSessionReply TEditSession::Press(const TPlanPointer& pointer) {
     if (mode_ != TPlanMode::Select) {
         drag_->kind = DragKind::Draw;
         drag_->targets = SnapTargetsOf(facts_->scene, facts_->sources, {}, EyeOf(pointer));
-        drag_->from = Land(*drag_, pointer.at).at;
+        const TSnap from = Land(*drag_, pointer.at);
+        drag_->from = from.at;
+        drag_->fromObject = from.object;
         drag_->bottom = Bottom(drag_->from, pointer.eye);
         return {};
     }
@@ -519,9 +521,19 @@ TSessionReply TEditSession::Commit(const Drag& drag) {
         return reply;
     }
     const TDragOutcome outcome = OutcomeOf(drag);
+    // A point held to another object's end or line writes that object's numbers as it spells
+    // them.
+    std::vector<std::size_t> spelledLike;
+    if (drag.kind == DragKind::Draw && drag.fromObject) spelledLike.push_back(*drag.fromObject);
+    if (const auto carried = Carried(drag); carried && carried->second.object)
+        spelledLike.push_back(*carried->second.object);
+    const auto spell = [&](TSceneEdit& edit) {
+        for (const std::size_t object : spelledLike) edit.SpellLike(object);
+    };
     if (outcome.added) {
         lastFloor_ = drag.bottom;
         TSceneEdit edit(*facts_);
+        spell(edit);
         edit.Add(*outcome.added);
         // A drawing is named by what it adds.
         const std::string name = edit.Added().empty() ? "draw" : "draw " + edit.Added().front().key;
@@ -535,6 +547,7 @@ TSessionReply TEditSession::Commit(const Drag& drag) {
     for (const auto& [object, numbers] : outcome.changed) objects.push_back(object);
     return Write(
         [&](TSceneEdit& edit) {
+            spell(edit);
             for (const auto& [object, numbers] : outcome.changed) edit.SetNumbers(object, numbers);
         },
         (drag.kind == DragKind::Reshape ? "reshape " : "move ") + Named(objects));

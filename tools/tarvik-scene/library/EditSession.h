@@ -162,8 +162,9 @@ class TEditSession {
         double pixelsPerUnit = 1;  // the plan's scale at its last move
         TSnapTargets targets;      // what the dragged point may snap to
         PlanSpot from;             // where a drawing starts, snapped
-        std::string typed;         // a length being typed while drawing
-        bool adds = false;         // Shift at the press of a frame: it adds to the selection
+        std::optional<std::size_t> fromObject;  // the object whose end or line it snapped to
+        std::string typed;                      // a length being typed while drawing
+        bool adds = false;  // Shift at the press of a frame: it adds to the selection
         std::optional<std::string> clicked;  // a floor that a click without a drag selects
         double eye = 0;                      // the walker's eye at the press of a frame
         std::string object;                  // the object grabbed, or reshaped, by key

@@ -123,9 +123,9 @@ TSnapTargets SnapTargetsOf(const TScene& scene, const TSceneSources& sources,
                                  [&](PlanSpot p) { return Same(p, SpotOf(*c)); }))
                     corners.push_back(SpotOf(*c));
             for (std::size_t k = 0; k < corners.size(); ++k) {
-                targets.ends.push_back(corners[k]);
+                targets.ends.push_back({corners[k], i});
                 if (corners.size() > 1 && (k + 1 < corners.size() || corners.size() > 2))
-                    targets.lines.emplace_back(corners[k], corners[(k + 1) % corners.size()]);
+                    targets.lines.push_back({corners[k], corners[(k + 1) % corners.size()], i});
             }
         }
     }
@@ -156,19 +156,20 @@ PlanSpot OnLine(PlanSpot point, PlanSpot a, PlanSpot b, double grid, TFileUnits 
 
 TSnap SnapPoint(PlanSpot point, const TSnapTargets& targets, double reach, double grid,
                 TFileUnits units) {
-    std::optional<PlanSpot> end;
-    for (const PlanSpot candidate : targets.ends)
-        if (Distance(candidate, point) <= reach &&
-            (!end || Distance(candidate, point) < Distance(*end, point)))
-            end = candidate;
-    if (end) return {*end, TSnapKind::End};
-    std::optional<PlanSpot> line;
-    for (const auto& [a, b] : targets.lines) {
-        const PlanSpot on = OnLine(point, a, b, grid, units);
-        if (Distance(on, point) <= reach && (!line || Distance(on, point) < Distance(*line, point)))
-            line = on;
+    std::optional<TSnap> end;
+    for (const TSnapTargets::End& candidate : targets.ends)
+        if (Distance(candidate.at, point) <= reach &&
+            (!end || Distance(candidate.at, point) < Distance(end->at, point)))
+            end = TSnap{candidate.at, TSnapKind::End, candidate.object};
+    if (end) return *end;
+    std::optional<TSnap> line;
+    for (const TSnapTargets::Line& candidate : targets.lines) {
+        const PlanSpot on = OnLine(point, candidate.from, candidate.to, grid, units);
+        if (Distance(on, point) <= reach &&
+            (!line || Distance(on, point) < Distance(line->at, point)))
+            line = TSnap{on, TSnapKind::Line, candidate.object};
     }
-    if (line) return {*line, TSnapKind::Line};
+    if (line) return *line;
     return {Snapped(point, grid, units), grid > 0 ? TSnapKind::Grid : TSnapKind::Free};
 }
 

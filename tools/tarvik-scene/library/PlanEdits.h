@@ -55,13 +55,22 @@ enum class TSnapKind { End, Line, Grid, Free, Axis /* held to 0°, 45° or 90° 
 struct TSnap {
     PlanSpot at;
     TSnapKind kind = TSnapKind::Free;
+    std::optional<std::size_t> object;  // the object of the end or line, by its index
 };
 
 // What a dragged point may hold to: the corners of objects seen from above and the lines
 // between them.
 struct TSnapTargets {
-    std::vector<PlanSpot> ends;
-    std::vector<std::pair<PlanSpot, PlanSpot>> lines;
+    struct End {
+        PlanSpot at;
+        std::size_t object;
+    };
+    struct Line {
+        PlanSpot from, to;
+        std::size_t object;
+    };
+    std::vector<End> ends;
+    std::vector<Line> lines;
 };
 // The ends and lines of the scene's objects but those left out (the ones dragged) and those
 // wholly above eyeY (an upper storey, which the plan fades).

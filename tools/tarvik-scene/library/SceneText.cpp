@@ -150,15 +150,6 @@ std::optional<uint64_t> NumberAfter(std::string_view name, char letter) {
     return number;
 }
 
-std::string NumbersLine(TObjectType type, const std::vector<double>& numbers, double scale) {
-    std::string line;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0) line += ' ';
-        line += TextOf(NumberKindOf(type, i), numbers[i], scale);
-    }
-    return line;
-}
-
 }  // namespace
 
 std::optional<std::string> Applied(std::string_view text, const TTextChange& change) {
@@ -222,7 +213,7 @@ void TSceneEdit::SetNumbers(std::size_t object, const TObjectNumbers& meant) {
         if (SceneValue(kind, value->tokens[i].value, scale) == numbers[i]) continue;
         if (kind == TNumberKind::Coordinate && scale == 0)
             return Refuse("Meritko is 0: every wall is a point, and none can be placed");
-        texts[i] = TextOf(kind, numbers[i], scale);
+        texts[i] = Text(kind, numbers[i]);
     }
     for (TTextHunk& hunk : TokenHunks(*value, text_, texts)) hunks_.push_back(std::move(hunk));
     intent_.changed.insert_or_assign(object, meant);
@@ -234,8 +225,35 @@ void TSceneEdit::Add(const TObjectNumbers& meant) {
     const std::vector<double> numbers = ValueNumbers(meant);
     if (scale == 0) return Refuse("Meritko is 0: every wall is a point, and none can be placed");
     std::string name = FreeName(type == TObjectType::Box ? Box.prefix : Wall.prefix);
-    Append(Objects, name + "=" + NumbersLine(type, numbers, scale));
+    std::string line = name + "=";
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        line += (i > 0 ? " " : "") + Text(NumberKindOf(type, i), numbers[i]);
+    Append(Objects, line);
     intent_.added.push_back({std::move(name), meant});
+}
+
+void TSceneEdit::SpellLike(std::size_t object) {
+    const TObjectSource& source = facts_.sources.objects.at(object);
+    const std::size_t count = NumberCountOf(source.type);
+    if (count == 0 || source.line == 0) return;
+    const std::optional<TKeyValue> value = KeyValueOf(facts_.ini, Objects, source.key, count);
+    if (!value) return;
+    const std::size_t valueStart = value->span.valueStart;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TToken& token = value->tokens[i];
+        if (NumberKindOf(source.type, i) != TNumberKind::Coordinate || token.start >= token.end)
+            continue;
+        spellings_.emplace_back(
+            SceneValue(TNumberKind::Coordinate, token.value, facts_.scene.SceneScale),
+            std::string(text_.substr(valueStart + token.start, token.end - token.start)));
+    }
+}
+
+std::string TSceneEdit::Text(TNumberKind kind, double wanted) const {
+    if (kind == TNumberKind::Coordinate)
+        for (const auto& [value, spelled] : spellings_)
+            if (value == wanted) return spelled;
+    return TextOf(kind, wanted, facts_.scene.SceneScale);
 }
 
 void TSceneEdit::Delete(std::size_t object) {

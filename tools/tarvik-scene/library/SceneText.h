@@ -63,6 +63,9 @@ class TSceneEdit {
     // A new wall ("o") or box ("k") with these numbers, named with the kind's letter and the
     // next free number.
     void Add(const TObjectNumbers& numbers);
+    // A coordinate written from now on that reads as one of the object's is spelled as the
+    // object spells it: a point snapped to another wall's end takes that wall's number.
+    void SpellLike(std::size_t object);
     // The object's line goes, with its line ending.
     void Delete(std::size_t object);
     // "Start" (x y z) and the yaw, the second number of "Natoceni", in degrees.
@@ -80,13 +83,15 @@ class TSceneEdit {
     void SetGlobal(const TSchemaKey& key, const std::vector<std::optional<double>>& wanted);
     void Append(std::string_view section, std::string line);
     std::string FreeName(char letter) const;
+    std::string Text(TNumberKind kind, double wanted) const;  // how a number is written
 
     const SceneFacts facts_;  // a view: what it names must outlive the edit
     std::string_view text_;
     std::vector<TTextHunk> hunks_;
     // Lines to add at the end of a section, by the section's name.
     std::vector<std::pair<std::string, std::vector<std::string>>> appended_;
-    TEditIntent intent_;  // what the hunks mean, for their proof
+    TEditIntent intent_;                                     // what the hunks mean, for their proof
+    std::vector<std::pair<double, std::string>> spellings_;  // scene value, its text
     std::optional<std::string> refusal_;
 };
 
