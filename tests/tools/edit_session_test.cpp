@@ -290,6 +290,56 @@ TEST(EditSession, AnEndWinsOverTheGridAndKeepsItsSpelling) {
     }
 }
 
+// The inspector's fields: the selection's numbers in the file's units, empty where the objects
+// differ; a typed field writes every object selected, as one undo step.
+TEST(EditSession, TheInspectorShowsAndSetsTheSelectionsNumbers) {
+    std::string scene = Scene;
+    scene.insert(scene.find("Start="), "Meritko=2.54\n");
+    scene += "k1=1 -2 0 1 1.3 1.2 2.5 1 1 1 1 1 1\n";
+    Editing editing(scene);
+    const double m = 2.54;
+    const auto field = [&](const std::string& group, const std::string& name) {
+        const TInspection inspection = editing.session.Inspection();
+        for (std::size_t i = 0; i < inspection.fields.size(); ++i)
+            if (inspection.fields[i].group == group && inspection.fields[i].name == name)
+                return std::pair(i, inspection.fields[i].value);
+        ADD_FAILURE() << "no field " << group << " " << name << " for " << inspection.title;
+        return std::pair(std::size_t(0), std::optional<double>());
+    };
+
+    EXPECT_EQ(editing.session.Inspection().title, "the start");
+    editing.last = editing.session.SetField(field("angles", "yaw").first, 45);
+    editing.Load();
+    EXPECT_NE(editing.Text().find("Natoceni=0 45\n"), std::string::npos) << editing.last.message;
+
+    editing.Do({Press{0, -2 * m}, Release{0, -2 * m}, Press{3 * m, 0, true}, Release{3 * m, 0}});
+    const TInspection both = editing.session.Inspection();
+    EXPECT_EQ(both.title, "2 objects");
+    EXPECT_EQ(both.material, "mB");
+    EXPECT_EQ(field("corner 1", "x").second, std::nullopt) << "-1 and 3 differ";
+    EXPECT_EQ(field("corner 3", "y").second, 2) << "the file's number, not 5.08";
+    const std::string before = editing.Text();
+    for (const auto& corner : {"corner 3", "corner 4"}) {
+        editing.last = editing.session.SetField(field(corner, "y").first, 3);
+        editing.Load();
+    }
+    EXPECT_NE(editing.Text().find("o1=2 -1 0 -2 1 0 -2 1 3 -2 -1 3 -2\n"), std::string::npos);
+    EXPECT_NE(editing.Text().find("o2=2 3 0 -1 3 0 1 3 3 1 3 3 -1\n"), std::string::npos);
+    editing.Do({Key{TEditKey::Z, true}, Key{TEditKey::Z, true}});
+    EXPECT_EQ(editing.Text(), before) << "one undo step for each field typed";
+
+    editing.Do({Press{-1.5 * m, 1.5 * m}, Release{-1.5 * m, 1.5 * m}});
+    EXPECT_EQ(editing.session.Inspection().title, "k1");
+    EXPECT_EQ(field("size", "x").second, 1.3);
+    editing.last = editing.session.SetField(field("size", "x").first, 2.6);
+    editing.Load();
+    EXPECT_NE(editing.Text().find("k1=1 -2 0 1 2.6 1.2 2.5"), std::string::npos)
+        << editing.last.message;
+
+    editing.Do({Press{0, -2 * m, true}, Release{0, -2 * m}});
+    EXPECT_TRUE(editing.session.Inspection().fields.empty()) << "a wall and a box share no fields";
+}
+
 // What the plan shows by the pointer while dragging, in the file's units.
 TEST(EditSession, ReadoutsInTheFilesUnits) {
     std::string scene = Scene;

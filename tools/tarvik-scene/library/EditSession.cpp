@@ -704,6 +704,79 @@ std::optional<double> TEditSession::SelectionMaterial() const {
     return material;
 }
 
+TInspection TEditSession::Inspection() const {
+    TInspection inspection;
+    if (!facts_) return inspection;
+    const TScene& scene = facts_->scene;
+    const std::vector<std::size_t> objects = Selected();
+    if (objects.empty()) {
+        inspection.title = "the start";
+        inspection.fields = {{"start", "x", scene.StartPos.x},
+                             {"start", "y", scene.StartPos.y},
+                             {"start", "z", scene.StartPos.z},
+                             {"angles", "pitch", scene.StartPitch},
+                             {"angles", "yaw", scene.StartYaw}};
+        return inspection;
+    }
+    inspection.title = Named(objects);
+    if (const std::optional<double> material = SelectionMaterial())
+        for (const TMaterialSource& source : facts_->sources.materials)
+            if (source.id == *material) inspection.material = source.section;
+    // The numbers in the value's order, each object's; the fields need one kind of object.
+    std::vector<std::vector<double>> values;
+    const TObjectType type = facts_->sources.objects[objects.front()].type;
+    for (const std::size_t object : objects) {
+        const std::optional<TObjectNumbers> numbers = NumbersOf(object);
+        if (!numbers || TypeOf(*numbers) != type) return inspection;
+        values.push_back(ValueNumbers(*numbers));
+    }
+    for (std::size_t i = 1; i < values.front().size(); ++i) {
+        const TNumberName name = NumberNameOf(type, i);
+        TInspectorField field{name.group, name.name, values.front()[i]};
+        for (const std::vector<double>& value : values)
+            if (value[i] != values.front()[i]) field.value.reset();
+        if (NumberKindOf(type, i) == TNumberKind::Coordinate && field.value)
+            field.value = Tidy(Units().ToFile(*field.value));
+        field.flag = NumberKindOf(type, i) == TNumberKind::Plain;
+        inspection.fields.push_back(field);
+    }
+    return inspection;
+}
+
+TSessionReply TEditSession::SetField(std::size_t field, double value) {
+    if (!facts_) return {};
+    const TScene& scene = facts_->scene;
+    const std::vector<std::size_t> objects = Selected();
+    const TInspection inspection = Inspection();
+    if (field >= inspection.fields.size()) return {};
+    const std::string name =
+        "set " + inspection.fields[field].group + " " + inspection.fields[field].name;
+    if (objects.empty()) {
+        TVertex start = scene.StartPos;
+        double pitch = scene.StartPitch, yaw = scene.StartYaw;
+        double* const numbers[] = {&start.x, &start.y, &start.z, &pitch, &yaw};
+        *numbers[field] = value;
+        return Write([&](TSceneEdit& edit) { edit.SetStart(start, yaw, pitch); },
+                     name + " of the start");
+    }
+    const std::size_t index = field + 1;  // the value's numbers after the material
+    return Write(
+        [&](TSceneEdit& edit) {
+            for (const std::size_t object : objects) {
+                const std::optional<TObjectNumbers> numbers = NumbersOf(object);
+                if (!numbers) continue;
+                const TObjectType type = TypeOf(*numbers);
+                std::vector<double> changed = ValueNumbers(*numbers);
+                changed[index] = NumberKindOf(type, index) == TNumberKind::Coordinate
+                                     ? Units().ToScene(value)
+                                     : value;
+                if (const auto made = FromValueNumbers(type, changed))
+                    edit.SetNumbers(object, *made);
+            }
+        },
+        name + " of " + Named(objects));
+}
+
 std::optional<TSnap> TEditSession::SnapMark() const {
     if (!drag_ || !drag_->started || !facts_) return std::nullopt;
     const std::optional<std::pair<PlanSpot, TSnap>> carried = Carried(*drag_);

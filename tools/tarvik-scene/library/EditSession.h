@@ -82,6 +82,21 @@ struct TSessionReply {
     bool showScene = false;  // the author asks for the scene window
 };
 
+// What the inspector shows of the selection, or of the start when nothing is selected: its
+// numbers in the file's units, each in a group ("corner 1", "origin", "size", "faces",
+// "start", "angles") under a name ("x", "front", "yaw").
+struct TInspectorField {
+    std::string group;
+    std::string name;
+    std::optional<double> value;  // none where the selected objects differ
+    bool flag = false;            // 0 or 1: a box's face
+};
+struct TInspection {
+    std::string title;     // "o1", "3 objects", "the start"
+    std::string material;  // the material's section; empty for several or for the start
+    std::vector<TInspectorField> fields;  // none for a selection of walls and boxes together
+};
+
 // What a drag writes when it ends, and what the plan shows of it until then.
 struct TDragOutcome {
     std::vector<std::pair<std::size_t, TObjectNumbers>> changed;  // objects' new numbers
@@ -145,6 +160,10 @@ class TEditSession {
     std::optional<std::pair<PlanSpot, PlanSpot>> SelectionFrame() const;
     // The selection's material when all of it has one; none otherwise.
     std::optional<double> SelectionMaterial() const;
+    TInspection Inspection() const;
+    // The inspector's field (its place in Inspection().fields) typed for every object selected,
+    // or for the start: one undo step.
+    TSessionReply SetField(std::size_t field, double value);
     // The selection and what undo and redo would do, for the status line.
     std::string StatusText() const;
 

@@ -84,3 +84,23 @@ std::optional<TObjectNumbers> FromValueNumbers(TObjectType type, const std::vect
         box.faces[std::size_t(face)] = value[std::size_t(BoxLayout::Faces + face)];
     return box;
 }
+
+TNumberName NumberNameOf(TObjectType type, std::size_t index) {
+    using namespace SceneSchema;
+    static constexpr const char* Axes[] = {"x", "y", "z"};
+    static constexpr const char* SizeAxes[] = {"x", "z", "y"};  // as the value orders them
+    static constexpr const char* FaceNames[] = {"front", "right", "back", "left", "bottom", "top"};
+    const int i = int(index);
+    if (i == MaterialNumber) return {"material", "ID"};
+    if (type == TObjectType::Wall && i < WallLayout::Count) {
+        const int corner = (i - WallLayout::FirstCorner) / 3;
+        return {"corner " + std::to_string(corner + 1), Axes[(i - WallLayout::FirstCorner) % 3]};
+    }
+    if (type == TObjectType::Box && i < BoxLayout::Sizes)
+        return {"origin", Axes[i - BoxLayout::Origin]};
+    if (type == TObjectType::Box && i < BoxLayout::Faces)
+        return {"size", SizeAxes[i - BoxLayout::Sizes]};
+    if (type == TObjectType::Box && i < BoxLayout::Count)
+        return {"faces", FaceNames[i - BoxLayout::Faces]};
+    return {"number", std::to_string(i)};
+}

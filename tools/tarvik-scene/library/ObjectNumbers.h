@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -46,5 +47,13 @@ TNumberKind NumberKindOf(TObjectType type, std::size_t index);
 // of another length than the kind's.
 std::vector<double> ValueNumbers(const TObjectNumbers& numbers);
 std::optional<TObjectNumbers> FromValueNumbers(TObjectType type, const std::vector<double>& value);
+// What a number of the value stands for, in words: its group ("corner 2", "origin", "size",
+// "faces", "material") and its name in it ("x", "front").
+struct TNumberName {
+    std::string group;
+    std::string name;
+};
+TNumberName NumberNameOf(TObjectType type, std::size_t index);
+
 // How many numbers a value of the kind holds: 0 for a key the reader ignores.
 std::size_t NumberCountOf(TObjectType type);

@@ -169,12 +169,12 @@ std::optional<std::string> ObjectsRefusal(const SceneFacts& before, const TReadB
 std::optional<std::string> GlobalsRefusal(const TScene& before, const TScene& after,
                                           const TEditIntent& intent) {
     if (before.SceneScale != after.SceneScale || before.StandHeight != after.StandHeight ||
-        before.CrouchHeight != after.CrouchHeight || before.JumpSpeed != after.JumpSpeed ||
-        before.StartPitch != after.StartPitch)
+        before.CrouchHeight != after.CrouchHeight || before.JumpSpeed != after.JumpSpeed)
         return "The parameters in [Globals] would read otherwise than before";
     const TVertex place = intent.start ? intent.start->place : before.StartPos;
     const double yaw = intent.start ? intent.start->yaw : before.StartYaw;
-    if (after.StartPos != place || after.StartYaw != yaw)
+    const double pitch = intent.start ? intent.start->pitch : before.StartPitch;
+    if (after.StartPos != place || after.StartYaw != yaw || after.StartPitch != pitch)
         return "The start would read as " + ShortestNumber(after.StartPos.x) + " " +
                ShortestNumber(after.StartPos.y) + " " + ShortestNumber(after.StartPos.z) +
                " facing " + ShortestNumber(after.StartYaw) + "°, not as placed";

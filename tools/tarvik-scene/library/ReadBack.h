@@ -37,6 +37,7 @@ struct TEditIntent {
     struct Start {
         TVertex place;
         double yaw = 0;
+        double pitch = 0;
     };
     std::optional<Start> start;
 };

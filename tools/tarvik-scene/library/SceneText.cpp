@@ -265,12 +265,13 @@ void TSceneEdit::Delete(std::size_t object) {
     intent_.deleted.insert(object);
 }
 
-void TSceneEdit::SetStart(const TVertex& start, double yaw) {
+void TSceneEdit::SetStart(const TVertex& start, double yaw, std::optional<double> pitch) {
     SetGlobal(SceneSchema::Start, {start.x, start.y, start.z});
     std::vector<std::optional<double>> angles(Natoceni.numbers);
     angles[NatoceniYaw] = yaw;
+    angles[NatoceniPitch] = pitch;
     SetGlobal(Natoceni, angles);
-    intent_.start = {start, yaw};
+    intent_.start = {start, yaw, pitch.value_or(facts_.scene.StartPitch)};
 }
 
 void TSceneEdit::SetGlobal(const TSchemaKey& key,

@@ -68,8 +68,9 @@ class TSceneEdit {
     void SpellLike(std::size_t object);
     // The object's line goes, with its line ending.
     void Delete(std::size_t object);
-    // "Start" (x y z) and the yaw, the second number of "Natoceni", in degrees.
-    void SetStart(const TVertex& start, double yaw);
+    // "Start" (x y z) and the yaw, the second number of "Natoceni", in degrees; the pitch, its
+    // first, where given.
+    void SetStart(const TVertex& start, double yaw, std::optional<double> pitch = std::nullopt);
 
     // The change, or why it cannot be made: a scale of 0, an object the reader did not read,
     // or a text that would not read back as the edit means it (ReadBack.h). Nothing is
