@@ -20,6 +20,7 @@
 #include "library/PlanDrawing.h"
 #include "library/PlanGeometry.h"
 #include "library/SceneText.h"
+#include "windows/Inspector.h"
 #include "windows/PlanWindow.h"
 
 namespace {
@@ -183,6 +184,15 @@ void TPlanEditor::MakeToolBars() {
 
     status_ = new QLabel;
     plan_.statusBar()->addPermanentWidget(status_);
+
+    // Below the plan, where a wall's four corners take the least of its width.
+    inspector_ = new TInspector(&plan_);
+    plan_.addDockWidget(Qt::BottomDockWidgetArea, inspector_);
+    inspector_->onField = [this](std::size_t field, double value) {
+        LoadIfAsked();
+        Handle(session_.SetField(field, value));
+    };
+    inspector_->onReturn = [this] { plan_.centralWidget()->setFocus(); };
 }
 
 void TPlanEditor::ShowScene(const SceneFacts& load) {
@@ -288,6 +298,7 @@ void TPlanEditor::ShowState() {
         materials_->setCurrentIndex(materials_->findData(int(*material)));
     }
     status_->setText(QString::fromStdString(session_.StatusText()));
+    inspector_->Show(session_.Inspection());
     plan_.Repaint();
 }
 
