@@ -42,15 +42,20 @@ bool SameFields(const std::vector<TInspectorField>& a, const std::vector<TInspec
 
 TInspector::TInspector(QWidget* parent) : QDockWidget("Inspector", parent) {
     setObjectName("Inspector");
-    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    // The title line says what is inspected: the dock's own title bar would only take room.
+    setFeatures(QDockWidget::NoDockWidgetFeatures);
+    setTitleBarWidget(new QWidget);
     body_ = new QWidget;
     auto* column = new QVBoxLayout(body_);
+    column->setContentsMargins(6, 2, 6, 4);
+    column->setSpacing(2);
     title_ = new QLabel;
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // never widens the plan
     column->addWidget(title_);
     auto* fields = new QWidget;
     grid_ = new QGridLayout(fields);
     grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setVerticalSpacing(2);
     // As tall as a wall's four corners whatever is shown: the plan above keeps its size, and a
     // point under the pointer stays where it was between a press that selects and its release.
     const int row = QLineEdit().sizeHint().height();
@@ -119,7 +124,7 @@ void TInspector::Lay(const TInspection& inspection) {
         line->setPlaceholderText("various");
         line->setToolTip(QString::fromStdString(group + " " + field.name) +
                          ", in the file's numbers; Enter writes it");
-        line->setMinimumWidth(line->fontMetrics().horizontalAdvance("-000.000") + 8);
+        line->setMinimumWidth(line->fontMetrics().horizontalAdvance("-0.000") + 8);
         QObject::connect(line, &QLineEdit::editingFinished, this, [this, i] { Typed(i); });
         QObject::connect(line, &QLineEdit::returnPressed, this, [this] {
             if (onReturn) onReturn();
