@@ -154,6 +154,26 @@ TEST(EditCommand, DrawingMovingDeletingAndUndoingWriteTheFile) {
     EXPECT_EQ(edit.Finish(), 0) << edit.Err().toStdString();
 }
 
+// A wall drawn from near another wall's end starts exactly there: it shares that end's numbers,
+// where the grid would have put it beside.
+TEST(EditCommand, ADrawnWallStartsOnAnotherWallsEnd) {
+    ScopedTempDir dir;
+    const std::string original = EditedScene(dir);
+    const std::string scene = dir.Write("s.tvk", original);
+    EditProcess edit;
+    ASSERT_TRUE(edit.Start(scene, WalkerWords));
+    const auto plan = FindPlanOnScreen(edit.PlanWindow(), Feet, StartX);
+    ASSERT_TRUE(plan);
+    ClickIntoThePlan(*plan);
+    Keys({"w"});
+    DragOnScreen(plan->At(10.15, 2.15), plan->At(5, 1));
+    const std::string withWall = WaitForChange(scene, original);
+    EXPECT_EQ(withWall.substr(std::min(original.size(), withWall.size())),
+              "o1=2 10 0 2 5 0 1 5 2.5 1 10 2.5 2\n");
+    Keys({"ctrl+q"});
+    EXPECT_EQ(edit.Finish(), 0) << edit.Err().toStdString();
+}
+
 // Esc in the plan ends nothing; in the scene window it closes that window alone, the plan and
 // its undo stay, and the plan shows the scene window again.
 TEST(EditCommand, EscClosesNoMoreThanTheSceneWindow) {
