@@ -1,7 +1,9 @@
 // The plan window's drawing over the largest legal scene (17,485 walls) at 1024 x 768: the whole
 // plan, drawn when the view, the scene or the walker's storey changes, and the repaint that
 // follows the walker (the cached plan and his wedge). The target is at most 8 ms for a repaint,
-// so that the plan follows the walker at 60 Hz beside the scene window.
+// so that the plan follows the walker at 60 Hz beside the scene window. And the editing's share
+// of a repaint while a wall is dragged: where it snaps, what it would write and its readout,
+// within the same 8 ms.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -9,6 +11,7 @@
 #include <QPixmap>
 #include <QRegion>
 
+#include "library/EditSession.h"
 #include "library/PlanDrawing.h"
 #include "library/SceneChecks.h"
 #include "library/SceneLoad.h"
@@ -22,11 +25,12 @@ constexpr int Width = 1024, Height = 768;
 
 struct LargestPlan {
     ScopedTempDir dir;
+    std::string path;
     SceneLoad load;
     std::vector<TFinding> findings;
     LargestPlan() {
         SetExecutableFolder(dir.folder());
-        const std::string path = dir.Write("largest.tvk", LargestScene(dir));
+        path = dir.Write("largest.tvk", LargestScene(dir));
         load = LoadSceneWithoutGL(path, ReaderMessages::Keep);
         findings = CheckScene(load.Facts());
     }
@@ -103,5 +107,30 @@ void BM_WalkerRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WalkerRepaint)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A pointer move while a wall is dragged across the largest scene: the session follows it, and
+// the plan's repaint asks what the drag would write, what it snaps to and its readout.
+void BM_EditDragStep(benchmark::State& state) {
+    const LargestPlan& largest = Largest();
+    TEditSession session(largest.path);
+    session.ShowScene(largest.load.Facts());
+    const TZed& wall = largest.load.scene.Walls[largest.load.sources.objects.back().firstWall];
+    TPlanPointer pointer;
+    pointer.pixelsPerUnit = 20;
+    pointer.at = {(wall.P1.x + wall.P2.x) / 2, (wall.P1.z + wall.P2.z) / 2};
+    session.Press(pointer);
+    double step = 0;
+    std::size_t outcomes = 0;
+    for (auto _ : state) {
+        step = step > 3 ? 0 : step + 0.37;
+        TPlanPointer moved = pointer;
+        moved.at.x += step;
+        session.DragTo(moved);
+        outcomes += session.Preview().has_value() + session.SnapMark().has_value();
+        benchmark::DoNotOptimize(session.Readout());
+    }
+    state.counters["outcomes"] = double(outcomes);
+}
+BENCHMARK(BM_EditDragStep)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

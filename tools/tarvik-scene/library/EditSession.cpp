@@ -286,6 +286,7 @@ TSessionReply TEditSession::DragTo(const TPlanPointer& pointer) {
     if (!drag_->started && moved <= drag_->slop) return {};
     drag_->started = true;
     drag_->now = pointer.at;
+    drag_->carried = Carried(*drag_);
     return {};
 }
 
@@ -468,7 +469,8 @@ TDragOutcome TEditSession::OutcomeOf(const Drag& drag) const {
     const std::optional<std::size_t> grabbed = ObjectNamed(drag.object);
     const std::optional<TObjectNumbers> numbers =
         grabbed ? NumbersOf(*grabbed) : std::optional<TObjectNumbers>();
-    const std::optional<std::pair<PlanSpot, TSnap>> carried = Carried(drag);
+    const std::optional<std::pair<PlanSpot, TSnap>> carried =
+        drag.carried ? drag.carried : Carried(drag);
     // The start's numbers are not scaled: its grid counts in scene units.
     const double startGrid = drag.free ? PointerStep(drag.pixelsPerUnit) : grid_;
     switch (drag.kind) {
@@ -525,8 +527,8 @@ TSessionReply TEditSession::Commit(const Drag& drag) {
     // them.
     std::vector<std::size_t> spelledLike;
     if (drag.kind == DragKind::Draw && drag.fromObject) spelledLike.push_back(*drag.fromObject);
-    if (const auto carried = Carried(drag); carried && carried->second.object)
-        spelledLike.push_back(*carried->second.object);
+    if (drag.carried && drag.carried->second.object)
+        spelledLike.push_back(*drag.carried->second.object);
     const auto spell = [&](TSceneEdit& edit) {
         for (const std::size_t object : spelledLike) edit.SpellLike(object);
     };
@@ -779,9 +781,8 @@ TSessionReply TEditSession::SetField(std::size_t field, double value) {
 
 std::optional<TSnap> TEditSession::SnapMark() const {
     if (!drag_ || !drag_->started || !facts_) return std::nullopt;
-    const std::optional<std::pair<PlanSpot, TSnap>> carried = Carried(*drag_);
-    if (!carried) return std::nullopt;
-    return carried->second;
+    if (!drag_->carried) return std::nullopt;
+    return drag_->carried->second;
 }
 
 std::optional<std::pair<PlanSpot, PlanSpot>> TEditSession::SelectionFrame() const {
@@ -808,7 +809,7 @@ std::string TEditSession::Readout() const {
             if (!outcome->changed.empty()) readout = shape(outcome->changed.front().second);
             break;
         case DragKind::Move:
-            if (const auto carried = Carried(*drag_))
+            if (const auto& carried = drag_->carried)
                 readout = "moved " + LengthAndAngle(carried->first, carried->second.at, units);
             break;
         case DragKind::StartPlace: {

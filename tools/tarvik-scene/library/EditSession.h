@@ -180,6 +180,8 @@ class TEditSession {
         double reach = 0;          // how near an end or line snaps, in scene units
         double pixelsPerUnit = 1;  // the plan's scale at its last move
         TSnapTargets targets;      // what the dragged point may snap to
+        // The point carried and where it lands, as of the last move (Carried).
+        std::optional<std::pair<PlanSpot, TSnap>> carried;
         PlanSpot from;             // where a drawing starts, snapped
         std::optional<std::size_t> fromObject;  // the object whose end or line it snapped to
         std::string typed;                      // a length being typed while drawing

@@ -164,7 +164,11 @@ TSnap SnapPoint(PlanSpot point, const TSnapTargets& targets, double reach, doubl
     if (end) return *end;
     std::optional<TSnap> line;
     for (const TSnapTargets::Line& candidate : targets.lines) {
-        const PlanSpot on = OnLine(point, candidate.from, candidate.to, grid, units);
+        const auto [a, b] = std::pair(candidate.from, candidate.to);
+        if (point.x < std::min(a.x, b.x) - reach || point.x > std::max(a.x, b.x) + reach ||
+            point.z < std::min(a.z, b.z) - reach || point.z > std::max(a.z, b.z) + reach)
+            continue;  // out of reach of the whole line
+        const PlanSpot on = OnLine(point, a, b, grid, units);
         if (Distance(on, point) <= reach &&
             (!line || Distance(on, point) < Distance(line->at, point)))
             line = TSnap{on, TSnapKind::Line, candidate.object};
