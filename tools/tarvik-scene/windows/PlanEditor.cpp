@@ -20,6 +20,7 @@
 #include "library/PlanDrawing.h"
 #include "library/PlanGeometry.h"
 #include "library/SceneText.h"
+#include "windows/NumberField.h"
 #include "windows/PlanWindow.h"
 
 namespace {
@@ -81,7 +82,7 @@ QIcon Swatch(const QColor& colour) {
 }
 
 QDoubleSpinBox* NumberField(double lowest, double highest, double value, const char* tip) {
-    auto* field = new QDoubleSpinBox;
+    auto* field = new TNumberField;
     field->setRange(lowest, highest);
     field->setDecimals(3);
     field->setSingleStep(0.1);
@@ -91,6 +92,36 @@ QDoubleSpinBox* NumberField(double lowest, double highest, double value, const c
     // Narrow enough that the three fit a plan beside the scene window on a small screen.
     field->setMaximumWidth(field->fontMetrics().horizontalAdvance("-0000.000") + 28);
     return field;
+}
+
+void FitHeight(QLabel& label);
+
+// The status line's text: wrapped to the width it is given and as tall as that makes it, so that
+// a long message (a path, the system's reason) is read whole; the status bar grows with it.
+class WrappingLabel : public QLabel {
+  public:
+    WrappingLabel() {
+        setWordWrap(true);
+        // Any width the status bar gives: a long word must not widen the window.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        FitHeight(*this);
+    }
+};
+
+void FitHeight(QLabel& label) {
+    if (label.width() > 0) label.setMinimumHeight(label.heightForWidth(label.width()));
+}
+
+// The tooltip holds the whole text too, for a status line too narrow for it.
+void ShowStatus(QLabel& label, const std::string& text) {
+    label.setText(QString::fromStdString(text));
+    label.setToolTip(label.text());
+    FitHeight(label);
 }
 
 }  // namespace
@@ -150,10 +181,16 @@ void TPlanEditor::MakeToolBars() {
                           "The height new walls, floors and boxes stand at: the floor under the "
                           "drag's start until you set it");
     height_ = NumberField(0.001, 1e6, session_.Height(), "How tall new walls and boxes are");
+    floorAuto_ = new QAction("auto", sizes);
+    floorAuto_->setCheckable(true);
+    floorAuto_->setToolTip(
+        "New walls, floors and boxes stand on the floor under the drag's start; "
+        "a typed Floor turns this off");
     for (const auto& [label, field] : {std::pair("Grid ", grid_), std::pair(" Floor ", bottom_),
                                        std::pair(" Height ", height_)}) {
         sizes->addWidget(new QLabel(label));
         sizes->addWidget(field);
+        if (field == bottom_) sizes->addAction(floorAuto_);
         // Return hands the keys back to the plan.
         QObject::connect(field, &QDoubleSpinBox::editingFinished, &context_, [this, field] {
             if (field->hasFocus()) plan_.centralWidget()->setFocus();
@@ -163,13 +200,20 @@ void TPlanEditor::MakeToolBars() {
         session_.SetGrid(grid);
         plan_.Repaint();
     });
-    QObject::connect(bottom_, &QDoubleSpinBox::valueChanged, &context_,
-                     [this](double floor) { session_.SetFloor(floor); });
+    QObject::connect(bottom_, &QDoubleSpinBox::valueChanged, &context_, [this](double floor) {
+        session_.SetFloor(floor);
+        ShowState();
+    });
+    // Unchecked, the floor shown is kept as though typed.
+    QObject::connect(floorAuto_, &QAction::triggered, &context_, [this](bool automatic) {
+        session_.SetFloor(automatic ? std::nullopt : std::optional(bottom_->value()));
+        ShowState();
+    });
     QObject::connect(height_, &QDoubleSpinBox::valueChanged, &context_,
                      [this](double height) { session_.SetHeight(height); });
 
-    status_ = new QLabel;
-    plan_.statusBar()->addPermanentWidget(status_);
+    status_ = new WrappingLabel;
+    plan_.statusBar()->addPermanentWidget(status_, 1);
 }
 
 void TPlanEditor::ShowScene(const SceneFacts& load) {
@@ -263,16 +307,17 @@ void TPlanEditor::LoadIfAsked() {
 void TPlanEditor::ShowState() {
     for (QAction* action : modes_->actions())
         action->setChecked(action->text() == ModeButtons[int(session_.Mode())].text);
+    floorAuto_->setChecked(!session_.FloorTyped());
     if (!session_.FloorTyped()) {
         const QSignalBlocker quiet(bottom_);
         bottom_->setValue(session_.FloorShown());
     }
-    status_->setText(QString::fromStdString(session_.StatusText()));
+    ShowStatus(*status_, session_.StatusText());
     plan_.Repaint();
 }
 
 void TPlanEditor::Tell(const std::string& message) {
-    status_->setText(QString::fromStdString(message));
+    ShowStatus(*status_, message);
     err_ << "tarvik-scene: " << message << std::endl;
 }
 

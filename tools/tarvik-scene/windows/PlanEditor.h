@@ -21,6 +21,7 @@
 #include "library/PlanContent.h"
 #include "library/SceneLoad.h"
 
+class QAction;
 class QActionGroup;
 class QComboBox;
 class QDoubleSpinBox;
@@ -79,6 +80,7 @@ class TPlanEditor {
     QComboBox* materials_ = nullptr;
     QDoubleSpinBox* grid_ = nullptr;
     QDoubleSpinBox* bottom_ = nullptr;
+    QAction* floorAuto_ = nullptr;  // checked: the floor under the drag's start
     QDoubleSpinBox* height_ = nullptr;
     QLabel* status_ = nullptr;
 };
