@@ -5,9 +5,14 @@
 
 namespace {
 
-// The text with the locale's signs and every decimal separator as the C locale writes them.
+// The text with the locale's digits and signs and every decimal separator as the C locale
+// writes them.
 QString InCLocale(const QString& text, const QLocale& locale) {
     QString plain = text.trimmed();
+    if (const QString zero = locale.zeroDigit(); zero.size() == 1 && zero != "0")
+        for (QChar& c : plain)
+            if (const int digit = c.unicode() - zero[0].unicode(); digit >= 0 && digit <= 9)
+                c = QChar('0' + digit);
     plain.replace(locale.decimalPoint(), ".");
     plain.replace(locale.negativeSign(), "-");
     plain.replace(locale.positiveSign(), "+");

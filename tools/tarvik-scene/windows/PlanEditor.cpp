@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -94,34 +93,10 @@ QDoubleSpinBox* NumberField(double lowest, double highest, double value, const c
     return field;
 }
 
-void FitHeight(QLabel& label);
-
-// The status line's text: wrapped to the width it is given and as tall as that makes it, so that
-// a long message (a path, the system's reason) is read whole; the status bar grows with it.
-class WrappingLabel : public QLabel {
-  public:
-    WrappingLabel() {
-        setWordWrap(true);
-        // Any width the status bar gives: a long word must not widen the window.
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        FitHeight(*this);
-    }
-};
-
-void FitHeight(QLabel& label) {
-    if (label.width() > 0) label.setMinimumHeight(label.heightForWidth(label.width()));
-}
-
-// The tooltip holds the whole text too, for a status line too narrow for it.
+// The line wraps a long message (a path, the system's reason) whole; the tooltip holds it too.
 void ShowStatus(QLabel& label, const std::string& text) {
     label.setText(QString::fromStdString(text));
     label.setToolTip(label.text());
-    FitHeight(label);
 }
 
 }  // namespace
@@ -212,8 +187,7 @@ void TPlanEditor::MakeToolBars() {
     QObject::connect(height_, &QDoubleSpinBox::valueChanged, &context_,
                      [this](double height) { session_.SetHeight(height); });
 
-    status_ = new WrappingLabel;
-    plan_.statusBar()->addPermanentWidget(status_, 1);
+    status_ = plan_.ToolLine();
 }
 
 void TPlanEditor::ShowScene(const SceneFacts& load) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -128,7 +129,22 @@ TPlanWindow::TPlanWindow(std::string scenePath, std::ostream& out)
     : scenePath_(std::move(scenePath)), out_(out) {
     setWindowTitle(QString::fromStdString(scenePath_) + QString::fromUtf8(" — plán"));
     canvas_ = new Canvas(*this);
-    setCentralWidget(canvas_);
+    toolLine_ = new QLabel;
+    toolLine_->setWordWrap(true);
+    // Any width the window has: a long path in a message must not widen it.
+    toolLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One line high even while empty, so that the plan does not change size with every message.
+    toolLine_->setMinimumHeight(toolLine_->fontMetrics().lineSpacing());
+    toolLine_->setContentsMargins(4, 0, 4, 0);
+    toolLine_->hide();
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(canvas_, 1);
+    layout->addWidget(toolLine_);
+    body->setFocusProxy(canvas_);
+    setCentralWidget(body);
     status_ = new QLabel;
     statusBar()->addWidget(status_, 1);
     resize(520, 480);
@@ -196,6 +212,11 @@ void TPlanWindow::Changed() {
 
 void TPlanWindow::Repaint() {
     canvas_->update();
+}
+
+QLabel* TPlanWindow::ToolLine() {
+    toolLine_->show();
+    return toolLine_;
 }
 
 PlanSpot TPlanWindow::SceneAt(QPointF at) const {
