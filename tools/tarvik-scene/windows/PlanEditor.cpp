@@ -137,7 +137,7 @@ class ToolBarRows : public QObject {
     std::vector<QToolBar*> bars_;
 };
 
-// The line wraps a long message (a path, the system's reason) whole; the tooltip holds it too.
+// The line wraps a long message (a path, the system's reason) whole; its tooltip holds it too.
 void ShowStatus(QLabel& label, const std::string& text) {
     label.setText(QString::fromStdString(text));
     label.setToolTip(label.text());

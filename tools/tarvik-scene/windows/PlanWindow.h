@@ -92,8 +92,8 @@ class TPlanWindow : public QMainWindow {
     const std::optional<TWalker>& WalkerShown() const { return walker_; }
     // The tool's layer changed: the canvas is painted again, the plan under it as it is.
     void Repaint();
-    // A line under the plan, above the status line, for the tool's state and messages: as wide as
-    // the window, wrapped to as many lines as its text takes. Hidden until asked for.
+    // A line of the status bar for the tool's state and messages, over the pointer's line: as
+    // wide as the window, wrapped to as many lines as its text takes. Hidden until asked for.
     QLabel* ToolLine();
 
   protected:
