@@ -2,11 +2,11 @@
 // handed to the editing session, and the layer the session's state is drawn in.
 //
 // Owns the tool bars (modes, materials, grid, floor and height, the scene window's button), the
-// text of its line in the status bar (TPlanWindow::ToolLine), and the turning of Qt's events into
-// the session's calls (TEditSession in library/EditSession.h, which holds the selection, the mode,
-// the drag, the keys' meaning and the file with its undo). Attaches to the plan window through
-// TPlanWindow::tool. Does not load the scene: when the session asks for a load, it asks for one
-// (onReload) once the event that wrote has been handled, and is handed each good load (ShowScene).
+// status line's part, and the turning of Qt's events into the session's calls (TEditSession in
+// library/EditSession.h, which holds the selection, the mode, the drag, the keys' meaning and
+// the file with its undo). Attaches to the plan window through TPlanWindow::tool. Does not load
+// the scene: when the session asks for a load, it asks for one (onReload) once the event that
+// wrote has been handled, and is handed each good load (ShowScene).
 //
 // Units: scene units on the plan, canvas pixels for the pointer.
 #pragma once
