@@ -39,8 +39,9 @@ constexpr double StartX = -8;
 
 class EditProcess : public ToolProcess {
   public:
-    testing::AssertionResult Start(const std::string& scene, const std::vector<std::string>& more) {
-        std::vector<std::string> words{"edit", scene, "--size", "160x120"};
+    testing::AssertionResult Start(const std::string& scene, const std::vector<std::string>& more,
+                                   const std::string& size = "160x120") {
+        std::vector<std::string> words{"edit", scene, "--size", size};
         words.insert(words.end(), more.begin(), more.end());
         if (!Launch(words)) return testing::AssertionFailure() << "not started";
         return FindWindows();
@@ -170,6 +171,32 @@ TEST(EditCommand, ADrawnWallStartsOnAnotherWallsEnd) {
     const std::string withWall = WaitForChange(scene, original);
     EXPECT_EQ(withWall.substr(std::min(original.size(), withWall.size())),
               "o1=2 10 0 2 5 0 1 5 2.5 1 10 2.5 2\n");
+    Keys({"ctrl+q"});
+    EXPECT_EQ(edit.Finish(), 0) << edit.Err().toStdString();
+}
+
+// A scene window too wide to leave the plan room beside it where it opens, centred on the
+// 1280x1024 screen, moves aside: the two stand side by side, both on the screen.
+TEST(EditCommand, TheSceneWindowMakesRoomForThePlan) {
+    ScopedTempDir dir;
+    const std::string scene = dir.Write("s.tvk", EditedScene(dir));
+    EditProcess edit;
+    ASSERT_TRUE(edit.Start(scene, {}, "1024x768"));
+    QRect sceneWindow, planWindow;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            sceneWindow = WindowOnScreen(edit.SceneWindow());
+            planWindow = WindowOnScreen(edit.PlanWindow());
+            return !planWindow.intersects(sceneWindow) && screen.contains(sceneWindow) &&
+                   screen.contains(planWindow);
+        },
+        OutcomeDeadlineMs))
+        << "plan " << planWindow.x() << "," << planWindow.y() << " " << planWindow.width() << "x"
+        << planWindow.height() << ", scene window " << sceneWindow.x() << "," << sceneWindow.y()
+        << " " << sceneWindow.width() << "x" << sceneWindow.height();
+    EXPECT_EQ(sceneWindow.size(), QSize(1024, 768));
+    ClickOnScreen(planWindow.bottomLeft() + QPoint(8, -4));  // on its status line
     Keys({"ctrl+q"});
     EXPECT_EQ(edit.Finish(), 0) << edit.Err().toStdString();
 }

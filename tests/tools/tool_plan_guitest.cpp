@@ -24,7 +24,6 @@
 #include "library/PlanGeometry.h"
 #include "library/PlanLayout.h"
 #include "library/SceneLoad.h"
-#include "windows/LiveView.h"
 #include "windows/PlanWindow.h"
 
 namespace {
@@ -142,38 +141,6 @@ TEST(PlanView, ZoomKeepsThePointUnderTheCursorAndFitShowsTheBounds) {
 std::string Shown(const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
            "x" + std::to_string(r.height());
-}
-
-// Where the plan window goes beside the scene window on a 1280x1024 screen, both as outer
-// frames: clear of the scene window, a gap apart, wherever one side has room for a readable plan.
-TEST(PlanPlacement, BesideTheSceneWindowWhereTheScreenHasRoom) {
-    const QRect screen(0, 0, 1280, 1024);
-    const struct {
-        const char* what;
-        QRect screen, scene;
-        QSize wanted;
-        QRect plan;
-    } cases[] = {
-        {"room on the right", screen, {100, 100, 480, 360}, {520, 400}, {588, 100, 520, 400}},
-        {"room only on the left", screen, {700, 100, 480, 360}, {520, 400}, {172, 100, 520, 400}},
-        // Too little room on either side: the plan as wide as the side with more room.
-        {"centred", screen, {400, 332, 480, 360}, {520, 400}, {888, 332, 392, 400}},
-        {"more room on the left", screen, {300, 0, 900, 300}, {520, 400}, {0, 0, 292, 400}},
-        {"near the bottom", screen, {100, 800, 480, 200}, {520, 400}, {588, 624, 520, 400}},
-        // A second screen, beside the first, under a panel 30 pixels high.
-        {"second screen",
-         {1280, 30, 1280, 994},
-         {1300, 0, 480, 360},
-         {520, 400},
-         {1788, 30, 520, 400}},
-        // No room at all: a readable plan over the scene window's edge.
-        {"filled screen", screen, {0, 0, 1280, 1024}, {520, 1024}, {1080, 0, 200, 1024}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QRect plan = PlanBeside(c.scene, c.screen, c.wanted);
-        EXPECT_EQ(plan, c.plan) << Shown(plan);
-    }
 }
 
 // Check's findings as the plan marks them: numbered in check's order, one mark for the first

@@ -42,8 +42,9 @@ TEST(Render, FeetAndAnglesPlaceTheCamera) {
 // 128 and leaves alpha 64 in the frame: the picture holds the colour, not colour / alpha.
 TEST(Render, TransparentWallOverNothingKeepsTheWindowsColour) {
     ScopedTempDir dir;
-    dir.Write("blue.tga", WriteTga({.width = 2, .height = 2, .depth = 32},
-                                   [](int, int) { return Rgba{0, 0, 255, 128}; }));
+    dir.Write("blue.tga", WriteTga({.width = 2, .height = 2, .depth = 32}, [](int, int) {
+                  return Rgba{0, 0, 255, 128};
+              }));
     const QImage image = Render(dir, {}, "Soubor=blue.tga\nPruhledny=1\n");
     const QColor centre = image.pixelColor(32, 24);
     EXPECT_EQ(centre.red(), 0);

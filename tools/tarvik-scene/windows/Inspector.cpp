@@ -9,8 +9,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "library/NumberText.h"
+#include "library/TypedNumber.h"
 
 namespace {
 
@@ -19,12 +21,13 @@ QString FieldText(const std::optional<double>& value) {
     return value ? QString::fromStdString(ShortestNumber(*value)) : QString();
 }
 
-// The author's number: the file's "." or the locale's decimal comma alike.
-std::optional<double> NumberTyped(QString text) {
-    text.replace(QLocale().decimalPoint(), ".").replace(',', '.');
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional(value) : std::nullopt;
+// The author's number: the file's "." or the locale's decimal comma alike, as precise as typed.
+std::optional<double> NumberTyped(const QString& text) {
+    constexpr double Far = 1e300;
+    const TTypedNumber typed =
+        ReadTypedNumber(text.trimmed(), QLocale(), {-Far, Far, std::numeric_limits<int>::max()});
+    if (typed.state != QValidator::Acceptable) return std::nullopt;
+    return typed.value;
 }
 
 constexpr int MostRows = 4;      // a wall's corners; a box's origin, size and faces

@@ -4,12 +4,12 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QScreen>
-#include <algorithm>
 #include <iostream>
 
 #include "library/PlanGeometry.h"
 #include "library/SceneChecks.h"
 #include "library/SceneLoad.h"
+#include "library/WindowPlacement.h"
 #include "platform/Errors.h"
 #include "window/GLBackend.h"
 #include "windows/LiveReload.h"
@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr int PlanGap = 8;           // between the windows' frames
-constexpr int NarrowestPlan = 200;   // the status line's wall and FILE:LINE still legible
-constexpr QSize PlanSize(520, 400);  // taller when the scene window is
+constexpr QSize PlanSize(520, 400);  // wider when its tool bars need it, taller when the scene is
 
 // The window manager's frame around a window: none until it has framed it, after it is shown.
 QMargins FrameOf(const QWidget& window) {
@@ -29,14 +27,15 @@ QMargins FrameOf(const QWidget& window) {
             outer.bottom() - inner.bottom()};
 }
 
-// Places the plan beside the scene window, and once more when the window manager has framed
-// it: only then is its frame, part of the room it takes, known. A window is moved by its frame's
-// corner, so the frame stands clear of the scene window from the start; the move that comes with
-// the frame (the window put inside it) sizes the plan to fit it on the screen. Later moves are
-// the author's or the window manager's, and left to them.
+// Places the plan beside the scene window, moving the scene window where that makes room, and
+// once more when the window manager has framed the plan: only then is its frame, part of the
+// room it takes, known. A window is moved by its frame's corner, so the frame stands clear of
+// the scene window from the start; the move that comes with the frame (the window put inside
+// it) sizes the plan to fit it on the screen. Later moves are the author's or the window
+// manager's, and left to them.
 class PlanPlacement : public QObject {
   public:
-    PlanPlacement(TPlanWindow& plan, const TfrmScena& scene)
+    PlanPlacement(TPlanWindow& plan, TfrmScena& scene)
         : QObject(&plan), plan_(plan), scene_(scene) {
         Place();
         plan_.installEventFilter(this);
@@ -56,21 +55,23 @@ class PlanPlacement : public QObject {
         placedWith_ = FrameOf(plan_);
         const QRect scene = scene_.frameGeometry();
         const QRect screen = scene_.screen() ? scene_.screen()->availableGeometry() : scene;
-        const QSize wanted = PlanSize.expandedTo({0, scene_.height()}).grownBy(placedWith_);
-        const QRect outer = PlanBeside(scene, screen, wanted);
-        plan_.move(outer.topLeft());
-        plan_.resize(outer.marginsRemoved(placedWith_).size());
+        // As wide as its widest row of tool bars, so that they show every field.
+        const QSize wanted =
+            PlanSize.expandedTo({plan_.sizeHint().width(), scene_.height()}).grownBy(placedWith_);
+        const TWindowPlaces places = SideBySide(scene, screen, wanted);
+        if (places.scene != scene) scene_.setFramePosition(places.scene.topLeft());
+        plan_.move(places.plan.topLeft());
+        plan_.resize(places.plan.marginsRemoved(placedWith_).size());
     }
 
     TPlanWindow& plan_;
-    const TfrmScena& scene_;
+    TfrmScena& scene_;
     QMargins placedWith_;
 };
 
 // The plan window beside the scene window and active, following its walker and moving him on
-// request.
-void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load) {
-    plan.ShowScene(load, CheckScene(load));
+// request. It shows the scene already, with its tool bars filled for their widths.
+void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window) {
     plan.onSendWalker = [&window](double x, double z) {
         window.Walker() = WalkerSentTo(Scene, window.Walker(), x, z);
     };
@@ -83,24 +84,6 @@ void ShowPlanBeside(TPlanWindow& plan, TfrmScena& window, const SceneFacts& load
     plan.show();
     plan.activateWindow();
 }
-
-}  // namespace
-
-QRect PlanBeside(const QRect& scene, const QRect& screen, QSize wanted) {
-    const int sceneEnd = scene.x() + scene.width(), screenEnd = screen.x() + screen.width();
-    const int roomRight = screenEnd - sceneEnd - PlanGap,
-              roomLeft = scene.x() - screen.x() - PlanGap;
-    const bool right = roomRight >= wanted.width() || roomRight >= roomLeft;
-    const int room = std::max(right ? roomRight : roomLeft, NarrowestPlan);
-    const int width = std::min({wanted.width(), room, screen.width()});
-    const int height = std::min(wanted.height(), screen.height());
-    const int x = right ? std::min(sceneEnd + PlanGap, screenEnd - width)
-                        : std::max(screen.x(), scene.x() - PlanGap - width);
-    const int y = std::clamp(scene.y(), screen.y(), screen.y() + screen.height() - height);
-    return {x, y, width, height};
-}
-
-namespace {
 
 // The editing lasts as long as the plan, which holds its undo: Esc closes the scene window
 // alone, as it closes the program's, and the plan opens it again where the walker stood.
@@ -162,8 +145,9 @@ int ShowLiveView(const TLiveViewRequest& request) {
     std::optional<TPlanEditor> editor;
     if (plan) {
         if (request.edit) editor.emplace(*plan, request.scenePath, std::cerr);
-        ShowPlanBeside(*plan, window, onScreen.Facts());
+        plan->ShowScene(onScreen.Facts(), CheckScene(onScreen.Facts()));
         if (editor) editor->ShowScene(onScreen.Facts());
+        ShowPlanBeside(*plan, window);
         if (live)
             live->onChecked = [&plan, &editor](const SceneFacts& load,
                                                const std::vector<TFinding>& findings) {

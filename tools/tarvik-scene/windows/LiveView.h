@@ -3,11 +3,10 @@
 // --plan, its plan in a window beside it that follows the walker and sends him places
 // (PlanWindow.h); for `edit`, the plan edits the file too (PlanEditor.h).
 //
-// Owns the wiring of those windows to each other and their placement on the screen.
+// Owns the wiring of those windows to each other and their placement on the screen, side by
+// side where it has room (library/WindowPlacement.h).
 #pragma once
 
-#include <QRect>
-#include <QSize>
 #include <functional>
 #include <string>
 
@@ -27,11 +26,3 @@ struct TLiveViewRequest {
 // Opens the windows and returns when they close: 0, or 1 with the failure on standard error
 // when the scene does not open. A QApplication must exist.
 int ShowLiveView(const TLiveViewRequest& request);
-
-// Where the plan window goes beside the scene window, all rectangles being outer frames (the
-// window manager's frame included) in screen pixels, screen the part of the screen windows may
-// take. On the side with room for the wanted size, else on the side with more room and as wide
-// as that room; a gap apart from the scene window, at its top, moved up to stay on the screen.
-// A plan is never narrower than it can be read, so it overlaps a scene window that leaves less
-// than that on both sides.
-QRect PlanBeside(const QRect& scene, const QRect& screen, QSize wanted);

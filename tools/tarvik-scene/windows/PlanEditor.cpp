@@ -5,12 +5,13 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "library/PlanGeometry.h"
 #include "library/SceneText.h"
 #include "windows/Inspector.h"
+#include "windows/NumberField.h"
 #include "windows/PlanWindow.h"
 
 namespace {
@@ -95,7 +97,7 @@ QIcon Swatch(const QColor& colour) {
 }
 
 QDoubleSpinBox* NumberField(double lowest, double highest, double value, const char* tip) {
-    auto* field = new QDoubleSpinBox;
+    auto* field = new TNumberField;
     field->setRange(lowest, highest);
     field->setDecimals(3);
     field->setSingleStep(0.1);
@@ -105,6 +107,54 @@ QDoubleSpinBox* NumberField(double lowest, double highest, double value, const c
     // Narrow enough that the three fit a plan beside the scene window on a small screen.
     field->setMaximumWidth(field->fontMetrics().horizontalAdvance("-0000.000") + 28);
     return field;
+}
+
+// The tool bars in rows as wide as the window: each bar stays on the row before it unless part of
+// it would hide behind the row's extension button there. Every field then shows at any width the
+// plan takes, on as few rows as that width allows.
+class ToolBarRows : public QObject {
+  public:
+    ToolBarRows(QMainWindow& window, std::vector<QToolBar*> bars)
+        : QObject(&window), window_(window), bars_(std::move(bars)) {
+        Flow();
+        window_.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // A bar's width changes with its contents (the materials' names) too.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) Flow();
+        return false;
+    }
+
+  private:
+    void Flow() {
+        // The window as narrow as its widest bar, whatever rows it has now: a row of several
+        // bars would otherwise keep it from taking the width it is placed at.
+        int widest = 0;
+        for (const QToolBar* bar : bars_) widest = std::max(widest, bar->sizeHint().width());
+        if (window_.minimumWidth() != widest) window_.setMinimumWidth(widest);
+        int row = 0;
+        for (QToolBar* bar : bars_) {
+            const int width = bar->sizeHint().width();
+            const bool breaks = bar != bars_.front() && row + width > window_.width();
+            row = breaks ? width : row + width;
+            if (bar == bars_.front() || window_.toolBarBreak(bar) == breaks) continue;
+            if (breaks)
+                window_.insertToolBarBreak(bar);
+            else
+                window_.removeToolBarBreak(bar);
+        }
+    }
+
+    QMainWindow& window_;
+    std::vector<QToolBar*> bars_;
+};
+
+// The line wraps a long message (a path, the system's reason) whole; its tooltip holds it too.
+void ShowStatus(QLabel& label, const std::string& text) {
+    label.setText(QString::fromStdString(text));
+    label.setToolTip(label.text());
 }
 
 }  // namespace
@@ -126,8 +176,15 @@ TPlanEditor::~TPlanEditor() {
 }
 
 void TPlanEditor::MakeToolBars() {
-    QToolBar* tools = plan_.addToolBar("Editing");
-    tools->setMovable(false);
+    // One bar for each group, so that the rows can break between any two.
+    std::vector<QToolBar*> bars;
+    const auto addBar = [&](const char* title) {
+        QToolBar* bar = plan_.addToolBar(title);
+        bar->setMovable(false);
+        bars.push_back(bar);
+        return bar;
+    };
+    QToolBar* tools = addBar("Modes");
     modes_ = new QActionGroup(tools);
     for (const ModeButton& button : ModeButtons) {
         QAction* action = tools->addAction(button.text);
@@ -138,52 +195,63 @@ void TPlanEditor::MakeToolBars() {
         QObject::connect(action, &QAction::triggered, &context_,
                          [this, mode = button.mode] { SetMode(mode); });
     }
-    tools->addSeparator();
     materials_ = new QComboBox;
     materials_->setFocusPolicy(Qt::NoFocus);  // the arrow keys move the selection
     materials_->setToolTip("The material of what is drawn; choosing one sets the selection's too");
     materials_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    tools->addWidget(materials_);
+    addBar("Material")->addWidget(materials_);
     QObject::connect(materials_, &QComboBox::activated, &context_, [this](int index) {
         LoadIfAsked();
         if (index >= 0) Handle(session_.ChooseMaterial(materials_->itemData(index).toInt()));
     });
-    tools->addSeparator();
-    QAction* scene = tools->addAction("Scene window");
+    QAction* scene = addBar("Scene window")->addAction("Scene window");
     scene->setToolTip("Show the scene window again once Esc has closed it (V)");
     QObject::connect(scene, &QAction::triggered, &context_, [this] {
         if (onShowScene) onShowScene();
     });
 
+    // Two rows until the plan has its width (ToolBarRows).
     plan_.addToolBarBreak();
-    QToolBar* sizes = plan_.addToolBar("Sizes");
-    sizes->setMovable(false);
     grid_ = NumberField(0.001, 100, session_.Grid(),
                         "The grid that moves, ends and corners snap to; Ctrl drags freely");
     bottom_ = NumberField(-1e6, 1e6, session_.FloorShown(),
                           "The height new walls, floors and boxes stand at: the floor under the "
                           "drag's start until you set it");
     height_ = NumberField(0.001, 1e6, session_.Height(), "How tall new walls and boxes are");
-    for (const auto& [label, field] : {std::pair("Grid ", grid_), std::pair(" Floor ", bottom_),
-                                       std::pair(" Height ", height_)}) {
-        sizes->addWidget(new QLabel(label));
-        sizes->addWidget(field);
+    floorAuto_ = new QAction("auto", &context_);
+    floorAuto_->setCheckable(true);
+    floorAuto_->setToolTip(
+        "New walls, floors and boxes stand on the floor under the drag's start; "
+        "a typed Floor turns this off");
+    for (const auto& [title, field] :
+         {std::pair("Grid", grid_), std::pair("Floor", bottom_), std::pair("Height", height_)}) {
+        QToolBar* bar = addBar(title);
+        bar->addWidget(new QLabel(QString(title) + " "));
+        bar->addWidget(field);
+        if (field == bottom_) bar->addAction(floorAuto_);
         // Return hands the keys back to the plan.
         QObject::connect(field, &QDoubleSpinBox::editingFinished, &context_, [this, field] {
             if (field->hasFocus()) plan_.centralWidget()->setFocus();
         });
     }
+    new ToolBarRows(plan_, std::move(bars));  // the plan's child
     QObject::connect(grid_, &QDoubleSpinBox::valueChanged, &context_, [this](double grid) {
         session_.SetGrid(grid);
         plan_.Repaint();
     });
-    QObject::connect(bottom_, &QDoubleSpinBox::valueChanged, &context_,
-                     [this](double floor) { session_.SetFloor(floor); });
+    QObject::connect(bottom_, &QDoubleSpinBox::valueChanged, &context_, [this](double floor) {
+        session_.SetFloor(floor);
+        ShowState();
+    });
+    // Unchecked, the floor shown is kept as though typed.
+    QObject::connect(floorAuto_, &QAction::triggered, &context_, [this](bool automatic) {
+        session_.SetFloor(automatic ? std::nullopt : std::optional(bottom_->value()));
+        ShowState();
+    });
     QObject::connect(height_, &QDoubleSpinBox::valueChanged, &context_,
                      [this](double height) { session_.SetHeight(height); });
 
-    status_ = new QLabel;
-    plan_.statusBar()->addPermanentWidget(status_);
+    status_ = plan_.ToolLine();
 
     // Below the plan, where a wall's four corners take the least of its width.
     inspector_ = new TInspector(&plan_);
@@ -289,6 +357,7 @@ void TPlanEditor::LoadIfAsked() {
 void TPlanEditor::ShowState() {
     for (QAction* action : modes_->actions())
         action->setChecked(action->text() == ModeButtons[int(session_.Mode())].text);
+    floorAuto_->setChecked(!session_.FloorTyped());
     if (!session_.FloorTyped()) {
         const QSignalBlocker quiet(bottom_);
         bottom_->setValue(session_.FloorShown());
@@ -297,13 +366,13 @@ void TPlanEditor::ShowState() {
         const QSignalBlocker quiet(materials_);
         materials_->setCurrentIndex(materials_->findData(int(*material)));
     }
-    status_->setText(QString::fromStdString(session_.StatusText()));
+    ShowStatus(*status_, session_.StatusText());
     inspector_->Show(session_.Inspection());
     plan_.Repaint();
 }
 
 void TPlanEditor::Tell(const std::string& message) {
-    status_->setText(QString::fromStdString(message));
+    ShowStatus(*status_, message);
     err_ << "tarvik-scene: " << message << std::endl;
 }
 

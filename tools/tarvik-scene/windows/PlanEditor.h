@@ -22,6 +22,7 @@
 #include "library/PlanContent.h"
 #include "library/SceneLoad.h"
 
+class QAction;
 class QActionGroup;
 class QComboBox;
 class QDoubleSpinBox;
@@ -84,6 +85,7 @@ class TPlanEditor {
     QComboBox* materials_ = nullptr;
     QDoubleSpinBox* grid_ = nullptr;
     QDoubleSpinBox* bottom_ = nullptr;
+    QAction* floorAuto_ = nullptr;  // checked: the floor under the drag's start
     QDoubleSpinBox* height_ = nullptr;
     QLabel* status_ = nullptr;
     TInspector* inspector_ = nullptr;

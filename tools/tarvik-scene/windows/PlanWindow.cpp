@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,26 @@ constexpr double ZoomPerWheelStep = 1.25;
 QPointF Position(const QMouseEvent* event) {
     return event->position();
 }
+
+// Text wrapped to the width it has and as tall as its lines at that width, however long: the
+// status bar, which takes its height from its widgets' least heights, then shows it whole.
+class WrappedLine : public QLabel {
+  public:
+    explicit WrappedLine(QWidget* parent) : QLabel(parent) {
+        setWordWrap(true);
+        // Any width the window has: a long path in a message must not widen it.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override {
+        return {0, std::max(heightForWidth(width()), fontMetrics().lineSpacing())};
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width()) updateGeometry();
+    }
+};
 
 }  // namespace
 
@@ -129,8 +151,17 @@ TPlanWindow::TPlanWindow(std::string scenePath, std::ostream& out)
     setWindowTitle(QString::fromStdString(scenePath_) + QString::fromUtf8(" — plán"));
     canvas_ = new Canvas(*this);
     setCentralWidget(canvas_);
-    status_ = new QLabel;
-    statusBar()->addWidget(status_, 1);
+    // The status line: the tool's line, wrapped to the window's width, over the pointer's line.
+    auto* lines = new QWidget;
+    status_ = new QLabel(lines);
+    toolLine_ = new WrappedLine(lines);
+    toolLine_->hide();
+    auto* layout = new QVBoxLayout(lines);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(toolLine_);
+    layout->addWidget(status_);
+    statusBar()->addWidget(lines, 1);
     resize(520, 480);
 }
 
@@ -196,6 +227,11 @@ void TPlanWindow::Changed() {
 
 void TPlanWindow::Repaint() {
     canvas_->update();
+}
+
+QLabel* TPlanWindow::ToolLine() {
+    toolLine_->show();
+    return toolLine_;
 }
 
 PlanSpot TPlanWindow::SceneAt(QPointF at) const {

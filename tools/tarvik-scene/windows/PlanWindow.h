@@ -92,6 +92,9 @@ class TPlanWindow : public QMainWindow {
     const std::optional<TWalker>& WalkerShown() const { return walker_; }
     // The tool's layer changed: the canvas is painted again, the plan under it as it is.
     void Repaint();
+    // A line of the status bar for the tool's state and messages, over the pointer's line: as
+    // wide as the window, wrapped to as many lines as its text takes. Hidden until asked for.
+    QLabel* ToolLine();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -125,6 +128,7 @@ class TPlanWindow : public QMainWindow {
     std::ostream& out_;
     Canvas* canvas_;
     QLabel* status_;
+    QLabel* toolLine_;
     const TScene* scene_ = nullptr;
     const TSceneSources* sources_ = nullptr;
     MaterialLooks looks_;
