@@ -52,8 +52,8 @@ std::optional<double> SightMeetsTriangle(const TSight& sight, const TVertex& a, 
 }  // namespace
 
 std::optional<double> SightMeetsWall(const TSight& sight, const TZed& wall) {
-    const auto first = SightMeetsTriangle(sight, wall.P1, wall.P2, wall.P3);
-    const auto second = SightMeetsTriangle(sight, wall.P1, wall.P3, wall.P4);
+    const auto first = SightMeetsTriangle(sight, wall.P1, wall.P2, wall.P4);
+    const auto second = SightMeetsTriangle(sight, wall.P2, wall.P3, wall.P4);
     if (first && second) return std::min(*first, *second);
     return first ? first : second;
 }

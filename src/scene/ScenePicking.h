@@ -3,8 +3,9 @@
 //
 // A line of sight runs from the near plane of the view to its far plane: what lies before or
 // beyond them is clipped and never drawn, so it is never met. A wall is met on either face (the
-// drawing culls no face), edges and corners included, as GL draws a quad: two triangles, split
-// here along the diagonal P1-P3; a flat quad, as walls are, is the same however it is split.
+// drawing culls no face), edges and corners included, as Mesa draws a quad: the two triangles
+// either side of the diagonal P2-P4 (GL leaves the split to the driver; a flat quad, as walls
+// mostly are, is the same however it is split, and a pixel test holds this one to Mesa's).
 // Only the walls a frame can show are met (WallsThatCanShow): never a wall of no material, nor
 // one that repeats the corners of a wall drawn before it. A line of sight in a wall's plane meets
 // nothing of it, as a wall seen edge-on leaves no pixel. Pure geometry, no GL: the window hands

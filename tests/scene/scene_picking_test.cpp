@@ -114,14 +114,14 @@ TEST(FirstWallOnSight, OnlyWallsAFrameDraws) {
     EXPECT_EQ(FirstWallOnSight(scene, From(Eye, {0, 0, -1})), 2u);
 }
 
-// A bent quad is met on the two triangles either side of P1-P3. Its corner P3 is pushed back:
-// the triangle P1 P2 P3 has the normal (P2 - P1) x (P3 - P1) = (0, 2, 4), and its plane lies at
-// z = -3 - y / 2, where a split along P2-P4 would put (0.6, 0.6) at z -3.1.
-TEST(SightMeetsWall, BentQuadIsTwoTrianglesAlongP1P3) {
+// A bent quad is met on the two triangles either side of P2-P4, as Mesa splits it. Its corner P3
+// is pushed back: the triangle P2 P3 P4 has the normal (P3 - P2) x (P4 - P2) = (2, 2, 4), and
+// puts (0.6, 0.6) at z -3.1, where a split along P1-P3 would put it at z -3.3.
+TEST(SightMeetsWall, BentQuadIsTwoTrianglesAlongP2P4) {
     const TZed bent = Quad({-1, 0, -3}, {1, 0, -3}, {1, 2, -4}, {-1, 2, -3}, nullptr);
     const std::optional<double> at = SightMeetsWall({{0.6, 0.6, 0}, {0.6, 0.6, -10}}, bent);
     ASSERT_TRUE(at);
-    EXPECT_NEAR(*at * 10, 3.3, 1e-12);
+    EXPECT_NEAR(*at * 10, 3.1, 1e-12);
 }
 
 }  // namespace
