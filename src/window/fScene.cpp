@@ -365,8 +365,12 @@ void TfrmScena::PickWall(QPointF at) {
 void TfrmScena::mousePressEvent(QMouseEvent* event) {
     if (onPickWall && event->button() == Qt::LeftButton &&
         event->modifiers().testFlag(Qt::ControlModifier)) {
+        // The window system activates a window on any press; the activation it had before the
+        // press is still the window's own, and a window that was not active gives it back.
+        const bool wasActive = isActive();
         // The position is the pixel's corner; its middle is what the pointer shows.
         PickWall(event->position() + QPointF(0.5, 0.5));
+        if (!wasActive && sharePointer_ && handPointerBack_) handPointerBack_();
         return;
     }
     if (!HoldsPointer()) {

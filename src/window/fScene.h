@@ -107,8 +107,9 @@ class TfrmScena : public QWindow {
     // Called after every frame's motion step, whether or not the frame could be drawn.
     std::function<void()> afterFrame;
     // Ctrl+click: the wall under the pointer, or at the view's centre while the window holds the
-    // pointer for looking around, handed over by its place in Scene.Walls. The click neither
-    // takes the pointer nor activates the window. Unset, a Ctrl+click is a click.
+    // pointer for looking around, handed over by its place in Scene.Walls. The click takes
+    // neither the pointer nor the activation: a window that shares the pointer and was not
+    // active calls handBack. Unset, a Ctrl+click is a click.
     std::function<void(std::size_t wall)> onPickWall;
     // The wall the last frame shows at a point of the client area, in logical pixels; none where
     // it shows no wall, or without a rendering context.

@@ -92,6 +92,9 @@ class TPlanWindow : public QMainWindow {
     const std::optional<TWalker>& WalkerShown() const { return walker_; }
     // The tool's layer changed: the canvas is painted again, the plan under it as it is.
     void Repaint();
+    // A wall pointed at elsewhere (the scene window's Ctrl+click), by its place in the scene's
+    // Walls: named in the status line, and its line printed as a click on it prints it.
+    void ClickWall(std::size_t wall);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -106,6 +109,7 @@ class TPlanWindow : public QMainWindow {
         std::string click;  // printed on a click; empty for a finding's mark
     };
     std::optional<Hit> HitAt(QPointF at) const;
+    Hit WallHit(std::size_t wall) const;
     PlanLayout Layout() const;
     void Fit();
     void Changed();                      // the view or the scene changed: redraw the cached plan
