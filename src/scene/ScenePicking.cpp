@@ -11,6 +11,8 @@ namespace {
 
 // A determinant this small against the lengths it is made of: the sight runs in the plane.
 constexpr double ParallelTolerance = 1e-12;
+// Walls met closer together than this along the sight lie in one plane.
+constexpr double SamePlaceTolerance = 1e-9;  // scene units
 
 TVertex Minus(const TVertex& a, const TVertex& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
@@ -49,6 +51,16 @@ std::optional<double> SightMeetsTriangle(const TSight& sight, const TVertex& a, 
     return t;
 }
 
+// The place of a wall's material in Materials: the frame draws materials in that order.
+std::size_t DrawingRank(const TScene& scene, const TZed& wall) {
+    std::size_t rank = 0;
+    for (const TMaterial& material : scene.Materials) {
+        if (&material == wall.Material) break;
+        ++rank;
+    }
+    return rank;
+}
+
 }  // namespace
 
 std::optional<double> SightMeetsWall(const TSight& sight, const TZed& wall) {
@@ -60,12 +72,19 @@ std::optional<double> SightMeetsWall(const TSight& sight, const TZed& wall) {
 
 std::optional<std::size_t> FirstWallOnSight(const TScene& scene, const TSight& sight) {
     const std::vector<bool> canShow = WallsThatCanShow(scene);
+    const double samePlace = SamePlaceTolerance / Length(Minus(sight.to, sight.from));
     std::optional<std::size_t> nearest;
     double nearestAt = 0;
     for (std::size_t i = 0; i < scene.Walls.size(); ++i) {
         if (!canShow[i]) continue;
         const std::optional<double> at = SightMeetsWall(sight, scene.Walls[i]);
-        if (at && (!nearest || *at < nearestAt)) {
+        if (!at) continue;
+        // Walls in one plane: the depth test keeps the one drawn first.
+        const bool nearer =
+            !nearest || *at < nearestAt - samePlace ||
+            (*at <= nearestAt + samePlace &&
+             DrawingRank(scene, scene.Walls[i]) < DrawingRank(scene, scene.Walls[*nearest]));
+        if (nearer) {
             nearest = i;
             nearestAt = *at;
         }

@@ -27,6 +27,7 @@ struct TSight {
 // Where along the sight it meets the wall; none when it passes by or runs in the wall's plane.
 std::optional<double> SightMeetsWall(const TSight& sight, const TZed& wall);
 
-// The wall (its place in Walls) the sight meets nearest its start; of walls met at the same
-// place, the first in Walls. None when it meets no wall a frame can show.
+// The wall (its place in Walls) the sight meets nearest its start; of walls met at one place
+// (in one plane), the one the frame draws first, whose fragments the depth test keeps: of the
+// material listed first, then the first in Walls. None when it meets no wall a frame can show.
 std::optional<std::size_t> FirstWallOnSight(const TScene& scene, const TSight& sight);

@@ -114,6 +114,20 @@ TEST(FirstWallOnSight, OnlyWallsAFrameDraws) {
     EXPECT_EQ(FirstWallOnSight(scene, From(Eye, {0, 0, -1})), 2u);
 }
 
+// Of two walls in one plane the frame keeps the one drawn first: materials in their order, then
+// walls in theirs, whatever the order of Walls.
+TEST(FirstWallOnSight, InOnePlaneTheWallDrawnFirst) {
+    TScene scene;
+    const TMaterial& first = scene.Materials.emplace_back();
+    const TMaterial& second = scene.Materials.emplace_back();
+    scene.Walls.push_back(Facing(-3, -2, 2, 0, 2, &second));
+    scene.Walls.push_back(Facing(-3, -1, 1, 0.5, 1.5, &first));
+    scene.Walls.push_back(Facing(-3, -1.5, 1.5, 0.2, 1.8, &first));
+    EXPECT_EQ(FirstWallOnSight(scene, From(Eye, {0, 0, -1})), 1u);
+    EXPECT_EQ(FirstWallOnSight(scene, From({1.2, 0.9, 0}, {0, 0, -1})), 2u);
+    EXPECT_EQ(FirstWallOnSight(scene, From({1.8, 0.9, 0}, {0, 0, -1})), 0u);
+}
+
 // A bent quad is met on the two triangles either side of P2-P4, as Mesa splits it. Its corner P3
 // is pushed back: the triangle P2 P3 P4 has the normal (P3 - P2) x (P4 - P2) = (2, 2, 4), and
 // puts (0.6, 0.6) at z -3.1, where a split along P1-P3 would put it at z -3.3.
