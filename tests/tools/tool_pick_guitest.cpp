@@ -123,6 +123,7 @@ TEST(PickInTheSceneWindow, EditSelectsThePickedWallsObject) {
     PointerTo(edit.OnScene(LeftX, WallY));
     CtrlClick();
     EXPECT_TRUE(edit.WaitForOut(LineOf(scene, "oLeft"))) << edit.Out().toStdString();
+    ASSERT_TRUE(edit.WaitForFocusOnThePlan());
     Xdotool({"key", "Delete"});
     std::string without = original;
     without.erase(without.find("oLeft="), without.find("oRight=") - without.find("oLeft="));
