@@ -64,6 +64,7 @@ TRunsPlayed DrawScene(const TScene& scene, TCulling culling = TCulling::On);
 void DeleteDisplayLists(TScene& scene);
 
 // Clears, sets the model-view transform from the walker's position, angles and eye height, and
-// draws.
+// draws; the transform stays in place after the frame, for the picking to see the frame through
+// it (window/GLBackend's SightThrough).
 TRunsPlayed RenderFrame(const TWalker& walker, const TScene& scene,
                         TCulling culling = TCulling::On);

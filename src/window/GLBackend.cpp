@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -30,6 +31,22 @@ double HorizontalFieldOfView(int clientWidth, int clientHeight) {
     const double halfHeight = std::tan(VerticalFieldOfView / 2 * radiansPerDegree);
     const double aspect = double(clientWidth) / double(clientHeight);
     return 2 * std::atan(halfHeight * aspect) / radiansPerDegree;
+}
+
+TSight SightThrough(double x, double y) {
+    std::array<GLdouble, 16> projection{}, modelView{};
+    std::array<GLint, 4> viewport{};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.data());
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    // GL counts rows from the bottom.
+    const double windowX = viewport[0] + x, windowY = viewport[1] + viewport[3] - y;
+    TSight sight;
+    gluUnProject(windowX, windowY, 0, modelView.data(), projection.data(), viewport.data(),
+                 &sight.from.x, &sight.from.y, &sight.from.z);
+    gluUnProject(windowX, windowY, 1, modelView.data(), projection.data(), viewport.data(),
+                 &sight.to.x, &sight.to.y, &sight.to.z);
+    return sight;
 }
 
 void BlitOverlay(const TRgbaView& image, int left, int top, int clientWidth, int clientHeight) {

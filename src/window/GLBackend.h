@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "scene/SceneDrawing.h"
+#include "scene/ScenePicking.h"
 
 // The state set once when a scene opens: depth test, smooth shading, 2D texturing, the blend
 // function of transparent materials (blending itself stays off).
@@ -21,6 +22,12 @@ inline constexpr double VerticalFieldOfView = 30;  // degrees
 void SetProjection(int clientWidth, int clientHeight);
 // The horizontal angle that projection shows of a client area, in degrees.
 double HorizontalFieldOfView(int clientWidth, int clientHeight);
+
+// The line of sight through a point of the client area, in device pixels from its top-left
+// corner (a pixel's middle is half a pixel in), from the near plane to the far one, as the
+// frame drawn last shows it: through the projection, the viewport and the model-view transform
+// that frame left in place.
+TSight SightThrough(double x, double y);
 
 // RGBA pixels, bottom row first and rows packed, as glDrawPixels reads them.
 struct TRgbaView {

@@ -18,6 +18,7 @@
 #include "platform/GLBinding.h"
 #include "platform/KeyCodes.h"
 #include "platform/Paths.h"
+#include "scene/ScenePicking.h"
 #include "scene/SceneReader.h"
 #include "scene/uScena.h"
 #include "window/GLBackend.h"
@@ -345,9 +346,33 @@ void TfrmScena::mouseMoveEvent(QMouseEvent*) {
     FormMouseMove(client.x(), client.y());
 }
 
+std::optional<std::size_t> TfrmScena::WallShownAt(QPointF at) {
+    const TCurrentContext current(glContext_.get(), *this);
+    if (!current) return std::nullopt;
+    const QPointF device = at * devicePixelRatio();
+    return FirstWallOnSight(Scene, SightThrough(device.x(), device.y()));
+}
+
+// A taken pointer is hidden at home: what the author aims at is the view's centre.
+void TfrmScena::PickWall(QPointF at) {
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    if (const auto wall = WallShownAt(HoldsPointer() ? centre : at)) onPickWall(*wall);
+}
+
 // Only a click takes a shared pointer: a window reached with the keyboard walks with the keys
-// and leaves the pointer where the author has it.
+// and leaves the pointer where the author has it. A Ctrl+click picks instead, leaving the
+// pointer as it is.
 void TfrmScena::mousePressEvent(QMouseEvent* event) {
+    if (onPickWall && event->button() == Qt::LeftButton &&
+        event->modifiers().testFlag(Qt::ControlModifier)) {
+        // The window system activates a window on any press; the activation it had before the
+        // press is still the window's own, and a window that was not active gives it back.
+        const bool wasActive = isActive();
+        // The position is the pixel's corner; its middle is what the pointer shows.
+        PickWall(event->position() + QPointF(0.5, 0.5));
+        if (!wasActive && sharePointer_ && handPointerBack_) handPointerBack_();
+        return;
+    }
     if (!HoldsPointer()) {
         requestActivate();
         TakePointer();

@@ -5,14 +5,16 @@
 // display lists), the walker's state, the mouse look and the loading splash. The scene model
 // itself is the program-wide Scene. What it calls: the opening and loading in window/SceneOpening
 // (with the textures kept across reloads), the GL set-up and frame in window/GLBackend,
-// the overlay in window/Overlay, the pacing in window/FramePacer, the motion in scene/Walker and
-// the input rules in window/WalkerInput. The context is current only while a scene opens,
-// during a frame and inside a resize.
+// the overlay in window/Overlay, the pacing in window/FramePacer, the motion in scene/Walker,
+// the input rules in window/WalkerInput, and for a Ctrl+click the line of sight of
+// window/GLBackend and the picking of scene/ScenePicking. The context is current only while a
+// scene opens, during a frame, inside a resize and for a pick.
 //
 // Units: pixels for the window and the cursor (logical; GL works in device pixels), degrees
 // and scene units for the walker.
 #pragma once
 
+#include <QPointF>
 #include <QTimer>
 #include <QWindow>
 #include <cstddef>
@@ -104,6 +106,14 @@ class TfrmScena : public QWindow {
     void SharePointer(std::function<void()> handBack);
     // Called after every frame's motion step, whether or not the frame could be drawn.
     std::function<void()> afterFrame;
+    // Ctrl+click: the wall under the pointer, or at the view's centre while the window holds the
+    // pointer for looking around, handed over by its place in Scene.Walls. The click takes
+    // neither the pointer nor the activation: a window that shares the pointer and was not
+    // active calls handBack. Unset, a Ctrl+click is a click.
+    std::function<void(std::size_t wall)> onPickWall;
+    // The wall the last frame shows at a point of the client area, in logical pixels; none where
+    // it shows no wall, or without a rendering context.
+    std::optional<std::size_t> WallShownAt(QPointF at);
 
     // The input handlers: thin forwards to window/WalkerInput.
     void FormKeyDown(uint16_t key);
@@ -134,6 +144,7 @@ class TfrmScena : public QWindow {
     void LeavePointer();
     void HandPointerBack();
     bool HoldsPointer() const;
+    void PickWall(QPointF at);
 
     const TSceneSettings& settings_;
     std::unique_ptr<QOpenGLContext> glContext_;

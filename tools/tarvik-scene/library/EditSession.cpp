@@ -655,6 +655,12 @@ void TEditSession::SelectAll() {
             selection_.push_back(object.key);
 }
 
+void TEditSession::SelectObject(std::size_t object) {
+    if (!facts_ || object >= facts_->sources.objects.size()) return;
+    const TObjectSource& source = facts_->sources.objects[object];
+    if (source.wallCount > 0) selection_ = {source.key};
+}
+
 std::vector<std::size_t> TEditSession::Selected() const {
     std::vector<std::size_t> objects;
     for (const std::string& key : selection_)

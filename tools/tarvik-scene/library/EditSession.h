@@ -142,6 +142,9 @@ class TEditSession {
     TSessionReply DragTo(const TPlanPointer& pointer);
     TSessionReply Release(const TPlanPointer& pointer);
     TSessionReply Key(const TKeyPress& press);
+    // The object alone selected, by its place in the load's objects; one that makes no wall is
+    // not selectable, and the selection stays.
+    void SelectObject(std::size_t object);
 
     // What the plan draws of the editing.
     const SceneFacts* Facts() const { return facts_ ? &*facts_ : nullptr; }

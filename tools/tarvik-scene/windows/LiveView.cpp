@@ -156,6 +156,12 @@ int ShowLiveView(const TLiveViewRequest& request) {
             };
         // An edit's write is loaded at once; the watch then knows the file as written.
         if (editor && live) editor->onReload = [&live] { live->Reload(); };
+        // A Ctrl+click in the scene window is a click on the plan: the wall's line printed, and
+        // for the editing, the wall's object selected.
+        window.onPickWall = [&plan, &editor](std::size_t wall) {
+            if (editor) editor->SelectWall(wall);
+            plan->ClickWall(wall);
+        };
     }
     if (editor) return EditUntilThePlanCloses(*plan, *editor, window);
     window.ShowModal();

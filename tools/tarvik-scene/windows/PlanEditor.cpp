@@ -270,6 +270,14 @@ void TPlanEditor::ShowScene(const SceneFacts& load) {
     ShowState();
 }
 
+// A load asked for and not made yet waits: the wall is one of the scene still shown.
+void TPlanEditor::SelectWall(std::size_t wall) {
+    const SceneFacts* facts = session_.Facts();
+    if (!facts || wall >= facts->sources.walls.size()) return;
+    session_.SelectObject(facts->sources.walls[wall].object);
+    ShowState();
+}
+
 void TPlanEditor::FillMaterials() {
     const SceneFacts& facts = *session_.Facts();
     const QSignalBlocker quiet(materials_);

@@ -43,6 +43,9 @@ class TPlanEditor {
     // A good load of the file, the first one and each after it, once the plan shows it: what
     // the next edits are made on. Its parts must stay until the next ShowScene.
     void ShowScene(const SceneFacts& load);
+    // A wall pointed at elsewhere (the scene window's Ctrl+click), by its place in the walls of
+    // the load shown last: its object becomes the selection.
+    void SelectWall(std::size_t wall);
 
     // The file was written (or found changed on disk): load it again. Called after the event
     // that wrote, never within it.

@@ -300,12 +300,16 @@ std::optional<TPlanWindow::Hit> TPlanWindow::HitAt(QPointF at) const {
     const auto wall = WallUnder(*scene_, scene.x, scene.z,
                                 PointingReachPixels / view_.pixelsPerUnit, FadeLevel());
     if (!wall) return std::nullopt;
+    return WallHit(*wall);
+}
+
+TPlanWindow::Hit TPlanWindow::WallHit(std::size_t wall) const {
     // As check names the object: its line, or none for a key cut short by the listing.
-    const TObjectSource& object = sources_->ObjectOf(*wall);
+    const TObjectSource& object = sources_->ObjectOf(wall);
     const std::string objects(SceneSchema::Objects);
     const std::string place = FileAndLine({scenePath_, object.line, objects, object.key});
     std::string section = "no material";
-    if (const TMaterial* material = scene_->Walls[*wall].Material)
+    if (const TMaterial* material = scene_->Walls[wall].Material)
         section = "[" + looks_.at(material).section + "]";
     return Hit{QString::fromStdString(object.key + "  " + section + "  " + place),
                place + ": [" + objects + "] " + object.key};
@@ -327,6 +331,13 @@ void TPlanWindow::Hover(QPointF at, bool tip) {
 void TPlanWindow::Click(QPointF at) {
     const auto hit = HitAt(at);
     if (hit && !hit->click.empty()) out_ << hit->click << std::endl;
+}
+
+void TPlanWindow::ClickWall(std::size_t wall) {
+    if (!scene_ || wall >= scene_->Walls.size()) return;
+    const Hit hit = WallHit(wall);
+    status_->setText(hit.tip);
+    out_ << hit.click << std::endl;
 }
 
 void TPlanWindow::DoubleClick(QPointF at) {

@@ -95,6 +95,9 @@ class TPlanWindow : public QMainWindow {
     // A line of the status bar for the tool's state and messages, over the pointer's line: as
     // wide as the window, wrapped to as many lines as its text takes. Hidden until asked for.
     QLabel* ToolLine();
+    // A wall pointed at elsewhere (the scene window's Ctrl+click), by its place in the scene's
+    // Walls: named in the status line, and its line printed as a click on it prints it.
+    void ClickWall(std::size_t wall);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -109,6 +112,7 @@ class TPlanWindow : public QMainWindow {
         std::string click;  // printed on a click; empty for a finding's mark
     };
     std::optional<Hit> HitAt(QPointF at) const;
+    Hit WallHit(std::size_t wall) const;
     PlanLayout Layout() const;
     void Fit();
     void Changed();                      // the view or the scene changed: redraw the cached plan
