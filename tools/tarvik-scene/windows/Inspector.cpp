@@ -54,16 +54,22 @@ TInspector::TInspector(QWidget* parent) : QDockWidget("Inspector", parent) {
     column->setSpacing(2);
     title_ = new QLabel;
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // never widens the plan
+    title_->setStyleSheet("font-weight: bold");
     column->addWidget(title_);
+    // As tall as a wall's four corners whatever is shown: the plan above keeps its size, and a
+    // point under the pointer stays where it was between a press that selects and its release.
+    auto* room = new QWidget;
+    auto* top = new QVBoxLayout(room);
+    top->setContentsMargins(0, 0, 0, 0);
     auto* fields = new QWidget;
     grid_ = new QGridLayout(fields);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setVerticalSpacing(2);
-    // As tall as a wall's four corners whatever is shown: the plan above keeps its size, and a
-    // point under the pointer stays where it was between a press that selects and its release.
+    top->addWidget(fields);
+    top->addStretch();
     const int row = QLineEdit().sizeHint().height();
-    fields->setFixedHeight(MostRows * row + (MostRows - 1) * std::max(0, grid_->verticalSpacing()));
-    column->addWidget(fields);
+    room->setFixedHeight(MostRows * row + (MostRows - 1) * grid_->verticalSpacing());
+    column->addWidget(room);
     setWidget(body_);
 }
 

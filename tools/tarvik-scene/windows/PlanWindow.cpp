@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include "library/PlanEdits.h"
 #include "library/PlanGeometry.h"
@@ -99,8 +100,13 @@ class TPlanWindow::Canvas : public QWidget {
         plan_.Draw(painter);
     }
     void resizeEvent(QResizeEvent*) override {
-        // Until the author zooms or pans, the whole scene fits the window.
-        if (!plan_.viewChosen_) plan_.Fit();
+        // Until the author zooms or pans, the whole scene fits the window; never under a held
+        // press, which would then land elsewhere in the scene than it was pressed (a status
+        // line that a selection brings can resize the canvas between press and release).
+        if (toolDrags_)
+            fitOnRelease_ = !plan_.viewChosen_;
+        else if (!plan_.viewChosen_)
+            plan_.Fit();
         plan_.Changed();
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -130,6 +136,10 @@ class TPlanWindow::Canvas : public QWidget {
         const bool still = (at - pressedAt_).manhattanLength() <= ClickSlopPixels;
         if (event->button() == Qt::LeftButton && still && !plan_.doubleClickAt_) plan_.Click(at);
         plan_.doubleClickAt_.reset();
+        if (std::exchange(fitOnRelease_, false) && !plan_.viewChosen_) {
+            plan_.Fit();
+            plan_.Changed();
+        }
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) plan_.DoubleClick(Position(event));
@@ -141,7 +151,8 @@ class TPlanWindow::Canvas : public QWidget {
   private:
     TPlanWindow& plan_;
     QPointF pressedAt_, lastAt_;
-    bool toolDrags_ = false;  // the tool took the left button's press
+    bool toolDrags_ = false;     // the tool took the left button's press
+    bool fitOnRelease_ = false;  // resized under the press: fitted once it is let go
 };
 
 // ---------------------------------------------------------------------------------------------
