@@ -44,6 +44,13 @@ void RecompileMaterialWith(const TScene& scene, const TMaterial& material,
 // The display lists of every material, in Materials order.
 void CompileScene(TScene& scene);
 
+// After walls changed in place, or were added or taken off the end of Walls (every other wall
+// keeping its place): compiles anew the lists of each material that draws a changed wall or drew
+// one, and of each whose walls' showing changed with them (WallsThatCanShow), so that every list
+// is as CompileScene would make it; the others are kept. changed: per wall now in Walls. Returns
+// how many materials were compiled.
+std::size_t CompileChangedWalls(TScene& scene, const std::vector<bool>& changed);
+
 // Whether a frame skips the runs it can prove leave no pixel: off draws every run, for
 // comparison.
 enum class TCulling { On, Off };

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,7 +75,19 @@ class TfrmScena : public QWindow {
     // does not load, the last good scene stays on screen and the message is shown where the
     // position overlay stands until a load succeeds. Between frames, on a window whose scene is
     // open.
-    TReloadOutcome ReloadScene(const std::string& fileName);
+    // With read, the file's text as its writer read it: the reload neither parses nor reads it
+    // again when the file still holds it, and where only some objects' values changed (as
+    // many walls each), only those objects' walls are put in place and only the materials
+    // whose walls changed compiled again.
+    TReloadOutcome ReloadScene(const std::string& fileName,
+                               std::shared_ptr<const TSceneRead> read = nullptr);
+    // Shows some objects otherwise than the file has them, without reading it, until the next
+    // load: each changed object's walls made of its value by the reader, the added objects'
+    // after the last wall; what an earlier call showed and this one does not is the file's
+    // again. Only the materials whose walls change are compiled again. False, showing the
+    // file's scene, when a value is malformed or makes another number of walls than the file's.
+    bool ShowObjectsAs(const std::vector<TObjectText>& changed,
+                       const std::vector<TObjectText>& added);
     // What each load (the opening and every reload) read is handed to the observer; set before
     // PrepareScene.
     void ObserveLoads(TLoadObserver observer);
@@ -151,6 +164,12 @@ class TfrmScena : public QWindow {
     bool cursorHidden_ = false;
     bool sharePointer_ = false;
     std::function<void()> handPointerBack_;
+
+    // The file's walls of each object shown otherwise (ShowObjectsAs), by its entry in the sources.
+    std::map<std::size_t, TWallList> loadedWalls_;
+    void PutWallsInPlace(const std::map<std::size_t, TWallList>& objects, TWallList added,
+                         bool current);
+    std::optional<TReloadOutcome> ReloadChangedObjects(const TSceneRead& read);
 
     TOverlay overlay_;
     std::vector<std::string> loadProblem_;  // shown instead of the position while not empty

@@ -153,10 +153,13 @@ int ShowLiveView(const TLiveViewRequest& request) {
     if (request.watch)
         live.emplace(
             request.scenePath, window.Sources().Files(),
-            TReloadTarget{[&window](const std::string& file) { return window.ReloadScene(file); },
-                          [&window](const std::string& text) { window.ShowLoadProblem(text); },
-                          [&window] { window.FormPaint(); },
-                          [&onScreen] { return onScreen.Facts(); }},
+            TReloadTarget{
+                [&window](const std::string& file) { return window.ReloadScene(file); },
+                [&window](const std::string& text) { window.ShowLoadProblem(text); },
+                [&window] { window.FormPaint(); }, [&onScreen] { return onScreen.Facts(); },
+                [&window](const std::string& file, std::shared_ptr<const TSceneRead> read) {
+                    return window.ReloadScene(file, std::move(read));
+                }},
             std::cout, std::cerr);
 
     std::optional<TPlanEditor> editor;
@@ -171,7 +174,15 @@ int ShowLiveView(const TLiveViewRequest& request) {
                 if (editor) editor->ShowScene(load);
             };
         // An edit's write is loaded at once; the watch then knows the file as written.
-        if (editor && live) editor->onReload = [&live] { live->Reload(); };
+        if (editor && live)
+            editor->onReload = [&live](std::shared_ptr<const TSceneRead> readBack) {
+                live->Reload(std::move(readBack));
+            };
+        // A drag shows in the scene window as it moves; its write is loaded as any other.
+        if (editor)
+            editor->onDragShown = [&window](const TDragTexts& drag) {
+                window.ShowObjectsAs(drag.changed, drag.added);
+            };
     }
     if (editor) return EditUntilThePlanCloses(*plan, *editor, window);
     window.ShowModal();
