@@ -177,7 +177,7 @@ TEST(EditCommand, TheSceneWindowFollowsTheDrag) {
     const auto dragIntoView = [&] {
         PointerTo(plan->At(10, 0));
         Xdotool({"mousedown", "1"});
-        for (const double x : {9.0, 6.0, 3.0, 1.5}) PointerTo(plan->At(x, 0));
+        for (const double x : {9.0, 6.0, 3.0, 0.5}) PointerTo(plan->At(x, 0));
     };
     dragIntoView();
     EXPECT_TRUE(greenShown(true)) << "the drag in the scene window before the release";
