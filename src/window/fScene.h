@@ -147,6 +147,9 @@ class TfrmScena : public QWindow {
     void LeavePointer();
     void HandPointerBack();
     bool HoldsPointer() const;
+    void PutWallsInPlace(const std::map<std::size_t, TWallList>& objects, TWallList added,
+                         bool current);
+    std::optional<TReloadOutcome> ReloadChangedObjects(const TSceneRead& read);
 
     const TSceneSettings& settings_;
     std::unique_ptr<QOpenGLContext> glContext_;
@@ -167,9 +170,6 @@ class TfrmScena : public QWindow {
 
     // The file's walls of each object shown otherwise (ShowObjectsAs), by its entry in the sources.
     std::map<std::size_t, TWallList> loadedWalls_;
-    void PutWallsInPlace(const std::map<std::size_t, TWallList>& objects, TWallList added,
-                         bool current);
-    std::optional<TReloadOutcome> ReloadChangedObjects(const TSceneRead& read);
 
     TOverlay overlay_;
     std::vector<std::string> loadProblem_;  // shown instead of the position while not empty
