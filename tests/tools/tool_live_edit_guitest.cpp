@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,11 @@ struct Place {
     double pitch, yaw;
 };
 
-// An object moved by an offset, in scene units.
+// An object moved by an offset, in scene units, and given another material where one is named.
 struct Move {
     const char* key;
     TVertex by;
+    std::optional<double> material = std::nullopt;
 };
 
 using Frame = std::vector<uint8_t>;
@@ -100,7 +102,8 @@ class LiveEditPixels : public testing::Test {
             const std::vector<Frame> before = Frames(places);
             const SceneFacts facts = onScreen_.Facts();
             const std::size_t object = ObjectNamed(facts, move.key);
-            const TObjectNumbers moved = Moved(ObjectNumbersOf(facts, object).value(), move.by);
+            TObjectNumbers moved = Moved(ObjectNumbersOf(facts, object).value(), move.by);
+            if (move.material) SetMaterial(moved, *move.material);
             const TDragTexts drag = DragTextsOf(facts, {{{object, moved}}, {}, {}, 0});
 
             ASSERT_TRUE(form_.ShowObjectsAs(drag.changed, drag.added));
@@ -160,7 +163,8 @@ TEST_F(LiveEditPixels, DemoWallsBoxAndGlass) {
 // Red, green and see-through blue walls in the plane z 0, in that material order: where two
 // overlap, the one drawn first wins the depth test, or the glass adds its blue. A wall moved
 // onto an earlier one's very corners is never drawn, and shows again, its material's lists
-// unchanged by the edit, once that one moves off.
+// unchanged by the edit, once that one moves off. A wall given another material leaves the
+// lists of one for the other's.
 TEST_F(LiveEditPixels, WallsThatShareAPlane) {
     dir_.Write("red.bmp", BmpFile(1, 1, {0xFF0000}));
     dir_.Write("green.bmp", BmpFile(1, 1, {0x00FF00}));
@@ -173,7 +177,12 @@ TEST_F(LiveEditPixels, WallsThatShareAPlane) {
          "oB=2 -1 0 0 2 0 0 2 2 0 -1 2 0\n"
          "oC=3 0 0.5 0 3 0.5 0 3 1.5 0 0 1.5 0\n");
     ExpectMovesShowAsLoaded(
-        {{"oB", {-1, 0, 0}}, {"oA", {0.5, 0, 0}}, {"oC", {-1.5, 0, 0}}, {"oB", {0.7, 0.3, 0}}},
+        {{"oB", {-1, 0, 0}},
+         {"oA", {0.5, 0, 0}},
+         {"oC", {-1.5, 0, 0}},
+         {"oB", {0.7, 0.3, 0}},
+         {"oA", {0, 0, 0}, 3},
+         {"oC", {0, 0, 0}, 1}},
         {{"in front", {0.5, -0.5, 4}, 0, 0}, {"from aside", {3, -0.5, 2}, 0, -40}});
 }
 
