@@ -60,7 +60,7 @@ void DragToFrame(benchmark::State& state, SceneCopy& copy, const std::string& ke
     const SceneFacts facts = open.onScreen.Facts();
     const std::size_t object = ObjectNamed(facts, key);
     const TObjectNumbers numbers = ObjectNumbersOf(facts, object).value();
-    std::vector<double> times;
+    std::vector<double> times, shows;
     int step = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -70,6 +70,7 @@ void DragToFrame(benchmark::State& state, SceneCopy& copy, const std::string& ke
         const TDragTexts texts = DragTextsOf(facts, outcome);
         if (!open.form.ShowObjectsAs(texts.changed, texts.added))
             state.SkipWithError("the drag was not shown");
+        shows.push_back(double(clock.nsecsElapsed()) / 1e6);
         target.showFrame();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         times.push_back(ms);
@@ -77,6 +78,9 @@ void DragToFrame(benchmark::State& state, SceneCopy& copy, const std::string& ke
     }
     open.form.ShowObjectsAs({}, {});
     Report(state, times);
+    // Until the frame begins: the drag's walls made and their materials compiled.
+    std::sort(shows.begin(), shows.end());
+    state.counters["shown_median_ms"] = shows[shows.size() / 2];
 }
 
 void EditToFrame(benchmark::State& state, SceneCopy& copy, const std::string& key,
@@ -88,7 +92,7 @@ void EditToFrame(benchmark::State& state, SceneCopy& copy, const std::string& ke
     TSceneFileEditor editor(copy.path, ReadWholeFile(copy.path));
     const std::size_t object = ObjectNamed(open.onScreen.Facts(), key);
 
-    std::vector<double> times, writes;
+    std::vector<double> times, writes, loads;
     double step = 0.1;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -107,11 +111,16 @@ void EditToFrame(benchmark::State& state, SceneCopy& copy, const std::string& ke
         const double ms = written + live.LastOnScreenMs();
         times.push_back(ms);
         writes.push_back(written);
+        loads.push_back(live.LastOnScreenMs());
         state.SetIterationTime(ms / 1000);
     }
     Report(state, times);
+    // The write (the proof, the file written and synced) and the load to the frame apart: the
+    // sync's time follows the disk's load.
     std::sort(writes.begin(), writes.end());
     state.counters["write_median_ms"] = writes[writes.size() / 2];
+    std::sort(loads.begin(), loads.end());
+    state.counters["load_median_ms"] = loads[loads.size() / 2];
 }
 
 SceneCopy& Demo() {
