@@ -1,8 +1,9 @@
 // Drawing a scene with OpenGL 1.1: one display list per material, and the frame from the
 // walker's eye.
 //
-// Owns the display lists: they end with the rendering context, or all at once with their scene
-// when a reload replaces it in a living context (DeleteDisplayLists). Does not make
+// Owns the display lists: they end with the rendering context, all at once with their scene
+// when a reload replaces it in a living context (DeleteDisplayLists), or a material's alone when
+// its walls change in place (CompileChangedWalls). Does not make
 // the context current, set the fixed state or the projection (window/GLBackend does), load
 // textures or swap buffers. Every function but WallTexCoords needs a context current. TZed is
 // the scene model's wall ("zeď"); UhelX and UhelY are the walker's pitch and yaw ("úhel").
