@@ -138,6 +138,30 @@ class LiveEditPixels : public testing::Test {
         }
     }
 
+    // A drawn object shown as its drag, given up, then written and loaded: the drag shows what
+    // the load shows, and the drag given up what the file showed before it.
+    void ExpectDrawnShowsAsLoaded(const TObjectNumbers& drawn, const std::vector<Place>& places) {
+        const std::vector<Frame> before = Frames(places);
+        const SceneFacts facts = onScreen_.Facts();
+        const TDragTexts drag = DragTextsOf(facts, {{}, drawn, {}, 0});
+        ASSERT_EQ(drag.added.size(), 1u);
+        ASSERT_TRUE(form_.ShowObjectsAs(drag.changed, drag.added));
+        const std::vector<Frame> dragged = Frames(places);
+        EXPECT_GT(DifferingPixels(dragged.front(), before.front()), 0) << "the drawing shows";
+        ASSERT_TRUE(form_.ShowObjectsAs({}, {}));
+        ExpectSame(Frames(places), before, places, "the drawing given up");
+
+        TSceneEdit edit(facts);
+        edit.Add(drawn);
+        std::shared_ptr<const TSceneRead> readBack;
+        const TEditOutcome outcome = edit.Finish(&readBack);
+        ASSERT_TRUE(std::holds_alternative<TTextChange>(outcome));
+        dir_.Write("s.tvk", *Applied(facts.ini.Text(), std::get<TTextChange>(outcome)));
+        ASSERT_FALSE(form_.ReloadScene(path_, readBack).error);
+        ExpectSame(dragged, Frames(places), places, "the drawing");
+        (void)onScreen_.Facts();
+    }
+
     ScopedTempDir dir_;
     std::string path_;
     TFixedSceneSettings settings_;
@@ -184,6 +208,9 @@ TEST_F(LiveEditPixels, WallsThatShareAPlane) {
          {"oA", {0, 0, 0}, 3},
          {"oC", {0, 0, 0}, 1}},
         {{"in front", {0.5, -0.5, 4}, 0, 0}, {"from aside", {3, -0.5, 2}, 0, -40}});
+    // A green wall drawn over part of the others, last of all walls, but of the second material.
+    ExpectDrawnShowsAsLoaded(TWallNumbers{2, {{{-1, 0, 0}, {0.5, 0, 0}, {0.5, 1, 0}, {-1, 1, 0}}}},
+                             {{"in front", {0.5, -0.5, 4}, 0, 0}});
 }
 
 }  // namespace
