@@ -119,15 +119,11 @@ class LiveEditPixels : public testing::Test {
             ASSERT_TRUE(std::holds_alternative<TTextChange>(outcome));
             ASSERT_TRUE(readBack && readBack->changedObjects);
             dir_.Write("s.tvk", *Applied(facts.ini.Text(), std::get<TTextChange>(outcome)));
-            std::vector<uint32_t> lists;
-            for (const TMaterial& material : Scene.Materials) lists.push_back(material.DisplayList);
+            const TZed* walls = Scene.Walls.data();
 
             ASSERT_FALSE(form_.ReloadScene(path_, readBack).error);
             const std::vector<Frame> loadedFromProof = Frames(places);
-            std::size_t kept = 0;
-            for (std::size_t m = 0; m < lists.size(); ++m)
-                kept += Scene.Materials[m].DisplayList == lists[m];
-            EXPECT_GT(kept, 0u) << "every material compiled again";
+            EXPECT_EQ(Scene.Walls.data(), walls) << "the scene read anew, not put in place";
 
             ASSERT_FALSE(form_.ReloadScene(path_).error);
             const std::vector<Frame> fresh = Frames(places);
