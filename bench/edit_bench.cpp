@@ -67,8 +67,7 @@ void DragToFrame(benchmark::State& state, SceneCopy& copy, const std::string& ke
         clock.start();
         step = (step + 1) % 20;  // a drag along x, a grid step a move, and back to the start
         const TDragOutcome outcome{{{object, Moved(numbers, {0.1 * step, 0, 0})}}, {}, {}, 0};
-        const TDragTexts texts = DragTextsOf(facts, outcome);
-        if (!open.form.ShowObjectsAs(texts.changed, texts.added))
+        if (!open.form.ShowObjectsAs(DragTextsOf(facts, outcome)))
             state.SkipWithError("the drag was not shown");
         shows.push_back(double(clock.nsecsElapsed()) / 1e6);
         target.showFrame();
@@ -76,7 +75,7 @@ void DragToFrame(benchmark::State& state, SceneCopy& copy, const std::string& ke
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
-    open.form.ShowObjectsAs({}, {});
+    open.form.ShowObjectsAs({});
     Report(state, times);
     // Until the frame begins: the drag's walls made and their materials compiled.
     std::sort(shows.begin(), shows.end());

@@ -201,17 +201,10 @@ TWallList WallsOnScreen(const TSceneRead& read, const TObjectSource& object) {
 
 }  // namespace
 
-// The objects' walls put in place of theirs, added walls after the file's last, every other
-// wall as the file has it; with the context current, the lists of the materials that changed
-// compiled again.
-void TfrmScena::PutWallsInPlace(const std::map<std::size_t, TWallList>& objects, TWallList added,
-                                bool current) {
-    const std::size_t loaded = sources_.walls.size();
-    std::vector<bool> changed(loaded + added.size(), false);
-    if (Scene.Walls.size() > loaded)
-        Scene.Walls.erase(Scene.Walls.begin() + std::ptrdiff_t(loaded), Scene.Walls.end());
-    for (TZed& wall : added) Scene.Walls.push_back(std::move(wall));
-    std::fill(changed.begin() + std::ptrdiff_t(loaded), changed.end(), true);
+// The objects' walls put in place of theirs, every other wall as the file has it; with the
+// context current, the lists of the materials that changed compiled again.
+void TfrmScena::PutWallsInPlace(const std::map<std::size_t, TWallList>& objects, bool current) {
+    std::vector<bool> changed(Scene.Walls.size(), false);
     for (const auto& [object, walls] : objects) {
         const std::size_t first = sources_.objects[object].firstWall;
         for (std::size_t i = 0; i < walls.size(); ++i) {
@@ -223,10 +216,8 @@ void TfrmScena::PutWallsInPlace(const std::map<std::size_t, TWallList>& objects,
     if (current) CompileChangedWalls(Scene, changed);
 }
 
-bool TfrmScena::ShowObjectsAs(const std::vector<TObjectText>& changed,
-                              const std::vector<TObjectText>& added) {
+bool TfrmScena::ShowObjectsAs(const std::vector<TObjectText>& changed) {
     std::map<std::size_t, TWallList> shown;  // the objects shown otherwise from now on
-    TWallList addedWalls;
     bool made = true;
     try {
         for (const TObjectText& text : changed) {
@@ -235,16 +226,10 @@ bool TfrmScena::ShowObjectsAs(const std::vector<TObjectText>& changed,
                    walls.size() == sources_.objects[text.object].wallCount;
             shown[text.object] = std::move(walls);
         }
-        for (const TObjectText& text : added)
-            for (TZed& wall : ObjectWalls(Scene, text.key, text.value))
-                addedWalls.push_back(std::move(wall));
     } catch (const AppError&) {
         made = false;
     }
-    if (!made) {
-        shown.clear();
-        addedWalls.clear();
-    }
+    if (!made) shown.clear();
     // Those shown before and not now go back to the file's walls.
     std::map<std::size_t, TWallList> walls = shown;
     for (const auto& [object, file] : loadedWalls_) walls.try_emplace(object, file);
@@ -260,7 +245,7 @@ bool TfrmScena::ShowObjectsAs(const std::vector<TObjectText>& changed,
     }
     loadedWalls_ = std::move(fileWalls);
     const TCurrentContext current(glContext_.get(), *this);
-    PutWallsInPlace(walls, std::move(addedWalls), bool(current));
+    PutWallsInPlace(walls, bool(current));
     return made;
 }
 
@@ -284,7 +269,7 @@ std::optional<TReloadOutcome> TfrmScena::ReloadChangedObjects(const TSceneRead& 
     }
     if (observer_.fileRead) observer_.fileRead(read.ini);
     loadedWalls_.clear();
-    PutWallsInPlace(walls, {}, true);
+    PutWallsInPlace(walls, true);
     sources_ = read.sources;
     // An edit changes the start of the parameters alone.
     Scene.StartPos = read.scene.StartPos;

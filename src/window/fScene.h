@@ -82,12 +82,12 @@ class TfrmScena : public QWindow {
     TReloadOutcome ReloadScene(const std::string& fileName,
                                std::shared_ptr<const TSceneRead> read = nullptr);
     // Shows some objects otherwise than the file has them, without reading it, until the next
-    // load: each changed object's walls made of its value by the reader, the added objects'
-    // after the last wall; what an earlier call showed and this one does not is the file's
-    // again. Only the materials whose walls change are compiled again. False, showing the
-    // file's scene, when a value is malformed or makes another number of walls than the file's.
-    bool ShowObjectsAs(const std::vector<TObjectText>& changed,
-                       const std::vector<TObjectText>& added);
+    // load: each object's walls made of its value by the reader, in place of its walls in the
+    // model (which the tools read too: every wall keeps its place and its source); what an
+    // earlier call showed and this one does not is the file's again. Only the materials whose
+    // walls change are compiled again. False, showing the file's scene, when a value is
+    // malformed or makes another number of walls than the file's.
+    bool ShowObjectsAs(const std::vector<TObjectText>& changed);
     // What each load (the opening and every reload) read is handed to the observer; set before
     // PrepareScene.
     void ObserveLoads(TLoadObserver observer);
@@ -147,8 +147,7 @@ class TfrmScena : public QWindow {
     void LeavePointer();
     void HandPointerBack();
     bool HoldsPointer() const;
-    void PutWallsInPlace(const std::map<std::size_t, TWallList>& objects, TWallList added,
-                         bool current);
+    void PutWallsInPlace(const std::map<std::size_t, TWallList>& objects, bool current);
     std::optional<TReloadOutcome> ReloadChangedObjects(const TSceneRead& read);
 
     const TSceneSettings& settings_;

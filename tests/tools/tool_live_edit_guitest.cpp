@@ -104,12 +104,13 @@ class LiveEditPixels : public testing::Test {
             const std::size_t object = ObjectNamed(facts, move.key);
             TObjectNumbers moved = Moved(ObjectNumbersOf(facts, object).value(), move.by);
             if (move.material) SetMaterial(moved, *move.material);
-            const TDragTexts drag = DragTextsOf(facts, {{{object, moved}}, {}, {}, 0});
+            const std::vector<TObjectText> drag =
+                DragTextsOf(facts, {{{object, moved}}, {}, {}, 0});
 
-            ASSERT_TRUE(form_.ShowObjectsAs(drag.changed, drag.added));
-            ASSERT_TRUE(form_.ShowObjectsAs({}, {}));
+            ASSERT_TRUE(form_.ShowObjectsAs(drag));
+            ASSERT_TRUE(form_.ShowObjectsAs({}));
             ExpectSame(Frames(places), before, places, "the drag given up");
-            ASSERT_TRUE(form_.ShowObjectsAs(drag.changed, drag.added));
+            ASSERT_TRUE(form_.ShowObjectsAs(drag));
             const std::vector<Frame> dragged = Frames(places);
 
             TSceneEdit edit(facts);
@@ -134,27 +135,24 @@ class LiveEditPixels : public testing::Test {
         }
     }
 
-    // A drawn object shown as its drag, given up, then written and loaded: the drag shows what
-    // the load shows, and the drag given up what the file showed before it.
+    // A drawn object, written and loaded with the proof's reading of the text (an object added:
+    // the scene read anew from it, not parsed again), shows what the file loaded afresh shows.
     void ExpectDrawnShowsAsLoaded(const TObjectNumbers& drawn, const std::vector<Place>& places) {
         const std::vector<Frame> before = Frames(places);
         const SceneFacts facts = onScreen_.Facts();
-        const TDragTexts drag = DragTextsOf(facts, {{}, drawn, {}, 0});
-        ASSERT_EQ(drag.added.size(), 1u);
-        ASSERT_TRUE(form_.ShowObjectsAs(drag.changed, drag.added));
-        const std::vector<Frame> dragged = Frames(places);
-        EXPECT_GT(DifferingPixels(dragged.front(), before.front()), 0) << "the drawing shows";
-        ASSERT_TRUE(form_.ShowObjectsAs({}, {}));
-        ExpectSame(Frames(places), before, places, "the drawing given up");
-
         TSceneEdit edit(facts);
         edit.Add(drawn);
         std::shared_ptr<const TSceneRead> readBack;
         const TEditOutcome outcome = edit.Finish(&readBack);
         ASSERT_TRUE(std::holds_alternative<TTextChange>(outcome));
+        ASSERT_TRUE(readBack);
+        EXPECT_FALSE(readBack->changedObjects);
         dir_.Write("s.tvk", *Applied(facts.ini.Text(), std::get<TTextChange>(outcome)));
         ASSERT_FALSE(form_.ReloadScene(path_, readBack).error);
-        ExpectSame(dragged, Frames(places), places, "the drawing");
+        const std::vector<Frame> loadedFromProof = Frames(places);
+        EXPECT_GT(DifferingPixels(loadedFromProof.front(), before.front()), 0) << "drawn";
+        ASSERT_FALSE(form_.ReloadScene(path_).error);
+        ExpectSame(loadedFromProof, Frames(places), places, "the drawing");
         (void)onScreen_.Facts();
     }
 

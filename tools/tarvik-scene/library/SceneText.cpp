@@ -317,15 +317,6 @@ std::optional<std::string> TSceneEdit::ValueOf(std::size_t object) const {
     return Applied(text_.substr(span->valueStart, span->valueEnd - span->valueStart), within);
 }
 
-std::string TSceneEdit::AddedValue(std::size_t added) const {
-    for (const auto& [section, lines] : appended_)
-        if (section == Objects) {
-            const std::string& line = lines.at(added);
-            return line.substr(line.find('=') + 1);
-        }
-    return {};
-}
-
 TEditOutcome TSceneEdit::Finish(std::shared_ptr<const TSceneRead>* readBack) const {
     if (refusal_) return TEditRefusal{*refusal_};
     TTextChange change{hunks_};

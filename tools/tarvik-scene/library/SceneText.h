@@ -77,8 +77,6 @@ class TSceneEdit {
     // An object's value as the edit writes it, unproven: for a view of the edit before it is
     // made. None for an object whose value the file does not hold.
     std::optional<std::string> ValueOf(std::size_t object) const;
-    // The value of the added object (in Added() order) as the edit writes it.
-    std::string AddedValue(std::size_t added) const;
     // The objects added so far, with the keys they are written under.
     const std::vector<TAddedObject>& Added() const { return intent_.added; }
 

@@ -180,8 +180,8 @@ int ShowLiveView(const TLiveViewRequest& request) {
             };
         // A drag shows in the scene window as it moves; its write is loaded as any other.
         if (editor)
-            editor->onDragShown = [&window](const TDragTexts& drag) {
-                window.ShowObjectsAs(drag.changed, drag.added);
+            editor->onDragShown = [&window](const std::vector<TObjectText>& drag) {
+                window.ShowObjectsAs(drag);
             };
     }
     if (editor) return EditUntilThePlanCloses(*plan, *editor, window);

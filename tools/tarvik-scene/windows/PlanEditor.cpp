@@ -265,8 +265,8 @@ void TPlanEditor::LoadIfAsked() {
 
 void TPlanEditor::ShowDrag(bool written) {
     const std::optional<TDragOutcome> outcome = session_.Preview();
-    TDragTexts texts =
-        outcome && session_.Facts() ? DragTextsOf(*session_.Facts(), *outcome) : TDragTexts{};
+    std::vector<TObjectText> texts;
+    if (outcome && session_.Facts()) texts = DragTextsOf(*session_.Facts(), *outcome);
     if (texts == dragShown_) return;
     dragShown_ = std::move(texts);
     if (!written && onDragShown) onDragShown(dragShown_);

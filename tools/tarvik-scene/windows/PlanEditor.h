@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "library/DragView.h"
 #include "library/EditSession.h"
@@ -49,7 +50,7 @@ class TPlanEditor {
     std::function<void(std::shared_ptr<const TSceneRead> readBack)> onReload;
     // A drag under way, as it would be written, for the scene window to show (empty texts when
     // there is none any more). Called as the drag moves, and when it ends without a write.
-    std::function<void(const TDragTexts& drag)> onDragShown;
+    std::function<void(const std::vector<TObjectText>& drag)> onDragShown;
     // The author ends the editing (Ctrl+Q, Ctrl+W).
     std::function<void()> onEnd;
     // The author asks for the scene window (its button, V).
@@ -84,7 +85,7 @@ class TPlanEditor {
     MaterialLooks looks_;
     bool loadAsked_ = false;
     std::shared_ptr<const TSceneRead> readBack_;  // of the load asked for
-    TDragTexts dragShown_;
+    std::vector<TObjectText> dragShown_;
 
     QActionGroup* modes_ = nullptr;
     QComboBox* materials_ = nullptr;
