@@ -45,5 +45,8 @@ inline TReloadTarget TargetOf(OpenWindow& open) {
                 const TCurrentContext current(form.GLContext(), form);
                 glFinish();  // the frame on screen, not only queued
             },
-            [&open] { return open.onScreen.Facts(); }};
+            [&open] { return open.onScreen.Facts(); },
+            [&form](const std::string& file, std::shared_ptr<const TSceneRead> read) {
+                return form.ReloadScene(file, std::move(read));
+            }};
 }

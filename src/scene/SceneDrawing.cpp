@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "scene/SceneDrawingCulling.h"
@@ -100,6 +101,49 @@ void RecompileMaterialWith(const TScene& scene, const TMaterial& material,
 void CompileScene(TScene& scene) {
     const std::vector<bool> canShow = WallsThatCanShow(scene);
     for (TMaterial& material : scene.Materials) CompileMaterial(scene, material, canShow);
+}
+
+namespace {
+
+// Which materials' lists no longer hold what CompileMaterial would record: a wall they played
+// that changed, moved to another material or no longer shows, or a wall that shows now and
+// they did not play.
+std::vector<bool> MaterialsToCompile(const TScene& scene, const std::vector<bool>& changed,
+                                     const std::vector<bool>& canShow) {
+    const std::size_t walls = scene.Walls.size();
+    std::vector<bool> played(walls, false), compile(scene.Materials.size(), false);
+    std::unordered_map<const TMaterial*, std::size_t> place;
+    for (std::size_t m = 0; m < scene.Materials.size(); ++m) {
+        const TMaterial& material = scene.Materials[m];
+        place.emplace(&material, m);
+        for (const TWallRun& run : material.Runs)
+            for (const uint32_t wall : run.Walls) {
+                if (wall >= walls || changed[wall] || !canShow[wall] ||
+                    scene.Walls[wall].Material != &material)
+                    compile[m] = true;
+                else
+                    played[wall] = true;
+            }
+    }
+    for (std::size_t wall = 0; wall < walls; ++wall)
+        if (canShow[wall] && !played[wall]) compile[place.at(scene.Walls[wall].Material)] = true;
+    return compile;
+}
+
+}  // namespace
+
+std::size_t CompileChangedWalls(TScene& scene, const std::vector<bool>& changed) {
+    const std::vector<bool> canShow = WallsThatCanShow(scene);
+    const std::vector<bool> compile = MaterialsToCompile(scene, changed, canShow);
+    std::size_t compiled = 0;
+    for (std::size_t m = 0; m < scene.Materials.size(); ++m) {
+        if (!compile[m]) continue;
+        TMaterial& material = scene.Materials[m];
+        if (material.DisplayList != 0) glDeleteLists(material.DisplayList, ListsOf(material));
+        CompileMaterial(scene, material, canShow);
+        ++compiled;
+    }
+    return compiled;
 }
 
 void DeleteDisplayLists(TScene& scene) {

@@ -1,8 +1,9 @@
 // Drawing a scene with OpenGL 1.1: one display list per material, and the frame from the
 // walker's eye.
 //
-// Owns the display lists: they end with the rendering context, or all at once with their scene
-// when a reload replaces it in a living context (DeleteDisplayLists). Does not make
+// Owns the display lists: they end with the rendering context, all at once with their scene
+// when a reload replaces it in a living context (DeleteDisplayLists), or a material's alone when
+// its walls change in place (CompileChangedWalls). Does not make
 // the context current, set the fixed state or the projection (window/GLBackend does), load
 // textures or swap buffers. Every function but WallTexCoords needs a context current. TZed is
 // the scene model's wall ("zeď"); UhelX and UhelY are the walker's pitch and yaw ("úhel").
@@ -43,6 +44,13 @@ void RecompileMaterialWith(const TScene& scene, const TMaterial& material,
 
 // The display lists of every material, in Materials order.
 void CompileScene(TScene& scene);
+
+// After walls changed in place, or were added or taken off the end of Walls (every other wall
+// keeping its place): compiles anew the lists of each material that draws a changed wall or drew
+// one, and of each whose walls' showing changed with them (WallsThatCanShow), so that every list
+// is as CompileScene would make it; the others are kept. changed: per wall now in Walls. Returns
+// how many materials were compiled.
+std::size_t CompileChangedWalls(TScene& scene, const std::vector<bool>& changed);
 
 // Whether a frame skips the runs it can prove leave no pixel: off draws every run, for
 // comparison.

@@ -232,30 +232,37 @@ class MaterialIndex {
     std::unordered_map<int64_t, std::size_t> first_;
 };
 
-// The kind is the key's first character as written: "k" a box, "o" one wall; any other key is
-// ignored once its material number has been read.
+// The walls of one object's value, and its record: the kind is the key's first character as
+// written, "k" a box, "o" one wall; any other key is ignored once its material number has been
+// read. find gives the material's place in materials for a number.
+template <typename Find>
+void MakeObject(TScene& scene, TSceneSources& sources, const std::deque<TMaterial>& materials,
+                const Find& find, const IniValue& object) {
+    // Recorded before its numbers, so that one that fails is named too.
+    const TObjectType type = ObjectTypeOf(object.name);
+    TObjectSource& source = sources.objects.emplace_back(
+        TObjectSource{object.name, object.line, type, 0, {}, scene.Walls.size(), 0});
+    NumberList numbers = NumberList::Over(object.value);
+    source.materialNumber = RoundHalfEven(numbers.Next());
+    source.material = find(source.materialNumber);
+    const TMaterial* material = source.material ? &materials[*source.material] : nullptr;
+    if (type == TObjectType::Box) {
+        ReadBox(scene, sources, numbers, material, object.name);
+    } else if (type == TObjectType::Wall) {
+        ReadSingleWall(scene, sources, numbers, material, object.name);
+    }
+}
+
 void ReadObject(const Reading& reading, const MaterialIndex& materials, const IniValue& object) {
-    TScene& scene = reading.scene;
     TSceneSources& sources = reading.sources;
     ReadAt(
         [&] {
             return TValuePlace{sources.file, object.line, std::string(Objects), object.name};
         },
         [&] {
-            // Recorded before its numbers, so that one that fails is named too.
-            const TObjectType type = ObjectTypeOf(object.name);
-            TObjectSource& source = sources.objects.emplace_back(
-                TObjectSource{object.name, object.line, type, 0, {}, scene.Walls.size(), 0});
-            NumberList numbers = NumberList::Over(object.value);
-            source.materialNumber = RoundHalfEven(numbers.Next());
-            source.material = materials.Find(source.materialNumber);
-            const TMaterial* material =
-                source.material ? &scene.Materials[*source.material] : nullptr;
-            if (type == TObjectType::Box) {
-                ReadBox(scene, sources, numbers, material, object.name);
-            } else if (type == TObjectType::Wall) {
-                ReadSingleWall(scene, sources, numbers, material, object.name);
-            }
+            MakeObject(
+                reading.scene, sources, reading.scene.Materials,
+                [&](int64_t id) { return materials.Find(id); }, object);
         });
 }
 
@@ -325,6 +332,21 @@ void ReadScene(TScene& scene, TSceneSources& sources, const IniFile& ini, std::s
     for (const IniValue& object : objects) {
         if (!object.value.empty()) ReadObject(reading, materials, object);
     }
+}
+
+TWallList ObjectWalls(const TScene& scene, const std::string& key, std::string_view value) {
+    TScene made;
+    made.SceneScale = scene.SceneScale;
+    TSceneSources sources;
+    const auto find = [&scene](int64_t id) -> std::optional<std::size_t> {
+        const TMaterial* material = FindMaterial(scene, id);
+        if (!material) return std::nullopt;
+        for (std::size_t i = 0; i < scene.Materials.size(); ++i)
+            if (&scene.Materials[i] == material) return i;
+        return std::nullopt;
+    };
+    MakeObject(made, sources, scene.Materials, find, IniValue{key, value, 0});
+    return std::move(made.Walls);
 }
 
 NumberList::NumberList(std::string text) : owned_(std::move(text)), separator_(DecimalSeparator()) {

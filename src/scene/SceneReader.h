@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,6 +111,32 @@ TSceneSources LoadScene(TScene& scene, const std::string& path, const TextureLoa
 // folder. What was read before a failure stays in both the model and the sources.
 void ReadScene(TScene& scene, TSceneSources& sources, const IniFile& ini, std::string_view path,
                const TextureLoader& loadTexture, const TextureFileFilter& mayOpen = {});
+
+// An object's value as the reader is to read it, in place of what the file holds: for a scene
+// shown otherwise than its file (an edit under way).
+struct TObjectText {
+    std::size_t object = 0;  // its entry in the sources; ignored for an object added
+    std::string key;
+    std::string value;
+    bool operator==(const TObjectText&) const = default;
+};
+
+// The walls one "Objekty" value makes under its key, as the reader makes them in the scene: its
+// SceneScale, and its materials looked up by number. For a caller that shows an object's value
+// before it is written. Throws AppError for a malformed number.
+TWallList ObjectWalls(const TScene& scene, const std::string& key, std::string_view value);
+
+// A scene text read whole by one part (an edit's proof) and handed on to the next reader of the
+// same text (the scene window's reload), which then neither parses nor reads it again.
+struct TSceneRead {
+    std::shared_ptr<const IniFile> ini;
+    TScene scene;  // its materials stand where the scene it was edited from has them; no textures
+    TSceneSources sources;
+    // The objects whose values differ from those of the scene the text was edited from; every
+    // other object, the materials and the parameters but the start read as there. None when
+    // objects were added or deleted.
+    std::optional<std::vector<std::size_t>> changedObjects;
+};
 
 // The numbers of one value, front to back: blank-separated tokens, every "." read as the
 // locale's decimal separator; only the blank (code 32) separates numbers, so a tab makes the

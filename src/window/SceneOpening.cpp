@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QWindow>
+#include <fstream>
 
 #include "platform/Errors.h"
 #include "platform/GLBinding.h"
@@ -37,8 +38,20 @@ TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileNam
                                        const TextureFileFilter& mayOpen) {
     QElapsedTimer clock;
     clock.start();
+    TSceneLoadResult result = LoadSceneWithTextures(
+        scene, fileName, std::make_shared<const IniFile>(IniFile::Load(fileName)), textures,
+        observer, mayOpen);
+    result.readMs = Milliseconds(clock) - result.texturesMs;  // the parse is the reader's too
+    return result;
+}
+
+TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileName,
+                                       std::shared_ptr<const IniFile> file, SceneTextures& textures,
+                                       const TLoadObserver& observer,
+                                       const TextureFileFilter& mayOpen) {
+    QElapsedTimer clock;
+    clock.start();
     TSceneLoadResult result;
-    auto file = std::make_shared<const IniFile>(IniFile::Load(fileName));
     if (observer.fileRead) observer.fileRead(file);
     result.texturesDecoded = textures.Load(
         [&](const TextureLoader& loader) {
@@ -64,6 +77,17 @@ TSceneLoadResult OpenSceneInContext(TScene& scene, const std::string& fileName, 
     result.compileMs = Milliseconds(clock);
     SetProjection(client.width(), client.height());
     return result;
+}
+
+bool FileHolds(const std::string& fileName, std::string_view text) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) return false;
+    file.seekg(0, std::ios::end);
+    if (!file || std::size_t(file.tellg()) != text.size()) return false;
+    file.seekg(0);
+    std::string bytes(text.size(), '\0');
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    return bool(file) && bytes == text;
 }
 
 void DrawUnseenFrame(const TWalker& walker, const TScene& scene) {

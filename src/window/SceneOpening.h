@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "scene/SceneReader.h"
 #include "scene/Walker.h"
@@ -60,6 +61,14 @@ std::unique_ptr<QOpenGLContext> CreateSceneContext(QWindow& window, const QSurfa
 TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileName,
                                        SceneTextures& textures, const TLoadObserver& observer,
                                        const TextureFileFilter& mayOpen = {});
+// The same with the file parsed already, by whoever wrote it.
+TSceneLoadResult LoadSceneWithTextures(TScene& scene, const std::string& fileName,
+                                       std::shared_ptr<const IniFile> file, SceneTextures& textures,
+                                       const TLoadObserver& observer,
+                                       const TextureFileFilter& mayOpen = {});
+
+// Whether the file holds exactly this text.
+bool FileHolds(const std::string& fileName, std::string_view text);
 
 // The opening in a fresh context: the fixed GL state, LoadSceneWithTextures (its textures kept),
 // the display lists compiled, and the projection of the client area. The driver's work is

@@ -12,12 +12,16 @@
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QWidget>
+#include <set>
+#include <unordered_map>
 
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/GLBinding.h"
+#include "platform/Ini.h"
 #include "platform/KeyCodes.h"
 #include "platform/Paths.h"
+#include "scene/SceneDrawing.h"
 #include "scene/ScenePicking.h"
 #include "scene/SceneReader.h"
 #include "scene/uScena.h"
@@ -132,16 +136,25 @@ int TfrmScena::ShowModal() {
     return ModalResultCancel;
 }
 
-TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
+TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName,
+                                      std::shared_ptr<const TSceneRead> read) {
     QElapsedTimer clock;
     clock.start();
-    TReloadOutcome outcome;
     const TCurrentContext current(glContext_.get(), *this);
+    if (read && !FileHolds(fileName, read->ini->Text())) read.reset();
+    if (read && read->changedObjects && current) {
+        if (std::optional<TReloadOutcome> outcome = ReloadChangedObjects(*read)) {
+            outcome->loadMs = double(clock.nsecsElapsed()) / 1e6;
+            return *outcome;
+        }
+    }
+    TReloadOutcome outcome;
     TScene fresh;
     TSceneLoadResult loaded;
     try {
         if (!FileExists(fileName)) throw AppError(fileName + ": no such file");
-        loaded = LoadSceneWithTextures(fresh, fileName, textures_, observer_);
+        loaded = read ? LoadSceneWithTextures(fresh, fileName, read->ini, textures_, observer_)
+                      : LoadSceneWithTextures(fresh, fileName, textures_, observer_);
     } catch (const std::exception& failure) {
         // The fresh scene has no display lists yet, and its textures are either this load's,
         // which go, or the scene on screen's, which stay.
@@ -157,12 +170,116 @@ TReloadOutcome TfrmScena::ReloadScene(const std::string& fileName) {
     CarryWalkerOver(walker_, Scene, fresh);
     Scene = std::move(fresh);  // the records keep their addresses: walls still find materials
     sources_ = std::move(loaded.sources);
+    loadedWalls_.clear();
     if (current) CompileScene(Scene);
     loadProblem_.clear();
     outcome.loadMs = double(clock.nsecsElapsed()) / 1e6;
     outcome.materials = Scene.Materials.size();
     outcome.walls = Scene.Walls.size();
     outcome.texturesDecoded = loaded.texturesDecoded;
+    outcome.files = sources_.Files();
+    return outcome;
+}
+
+namespace {
+
+bool SameWall(const TZed& a, const TZed& b) {
+    return a.P1 == b.P1 && a.P2 == b.P2 && a.P3 == b.P3 && a.P4 == b.P4 &&
+           a.Material == b.Material && a.Plane == b.Plane && a.Name == b.Name;
+}
+
+// The walls of the read scene with their materials those of the scene on screen, which stand in
+// the same places.
+TWallList WallsOnScreen(const TSceneRead& read, const TObjectSource& object) {
+    std::unordered_map<const TMaterial*, const TMaterial*> onScreen;
+    for (std::size_t m = 0; m < read.scene.Materials.size(); ++m)
+        onScreen.emplace(&read.scene.Materials[m], &Scene.Materials[m]);
+    TWallList walls(read.scene.Walls.begin() + std::ptrdiff_t(object.firstWall),
+                    read.scene.Walls.begin() + std::ptrdiff_t(object.firstWall + object.wallCount));
+    for (TZed& wall : walls) wall.Material = wall.Material ? onScreen.at(wall.Material) : nullptr;
+    return walls;
+}
+
+}  // namespace
+
+// The objects' walls put in place of theirs, every other wall as the file has it; with the
+// context current, the lists of the materials that changed compiled again.
+void TfrmScena::PutWallsInPlace(const std::map<std::size_t, TWallList>& objects, bool current) {
+    std::vector<bool> changed(Scene.Walls.size(), false);
+    for (const auto& [object, walls] : objects) {
+        const std::size_t first = sources_.objects[object].firstWall;
+        for (std::size_t i = 0; i < walls.size(); ++i) {
+            if (SameWall(Scene.Walls[first + i], walls[i])) continue;
+            Scene.Walls[first + i] = walls[i];
+            changed[first + i] = true;
+        }
+    }
+    if (current) CompileChangedWalls(Scene, changed);
+}
+
+bool TfrmScena::ShowObjectsAs(const std::vector<TObjectText>& changed) {
+    std::map<std::size_t, TWallList> shown;  // the objects shown otherwise from now on
+    bool made = true;
+    try {
+        for (const TObjectText& text : changed) {
+            TWallList walls = ObjectWalls(Scene, text.key, text.value);
+            made = made && text.object < sources_.objects.size() &&
+                   walls.size() == sources_.objects[text.object].wallCount;
+            shown[text.object] = std::move(walls);
+        }
+    } catch (const AppError&) {
+        made = false;
+    }
+    if (!made) shown.clear();
+    // Those shown before and not now go back to the file's walls.
+    std::map<std::size_t, TWallList> walls = shown;
+    for (const auto& [object, file] : loadedWalls_) walls.try_emplace(object, file);
+    std::map<std::size_t, TWallList> fileWalls;
+    for (const auto& [object, objectWalls] : shown) {
+        const auto kept = loadedWalls_.find(object);
+        const TObjectSource& source = sources_.objects[object];
+        fileWalls[object] = kept != loadedWalls_.end()
+                                ? kept->second
+                                : TWallList(Scene.Walls.begin() + std::ptrdiff_t(source.firstWall),
+                                            Scene.Walls.begin() + std::ptrdiff_t(source.firstWall +
+                                                                                 source.wallCount));
+    }
+    loadedWalls_ = std::move(fileWalls);
+    const TCurrentContext current(glContext_.get(), *this);
+    PutWallsInPlace(walls, bool(current));
+    return made;
+}
+
+// The file as read holds other values for some objects alone: their walls are the read scene's.
+// Nothing, changing nothing, when an object's walls would not stand where the scene on screen
+// has them.
+std::optional<TReloadOutcome> TfrmScena::ReloadChangedObjects(const TSceneRead& read) {
+    if (read.sources.walls.size() != sources_.walls.size() ||
+        read.sources.objects.size() != sources_.objects.size() ||
+        read.scene.Materials.size() != Scene.Materials.size())
+        return std::nullopt;
+    // The objects an edit under way showed otherwise go back to the file's walls too.
+    std::set<std::size_t> objects(read.changedObjects->begin(), read.changedObjects->end());
+    for (const auto& [object, walls] : loadedWalls_) objects.insert(object);
+    std::map<std::size_t, TWallList> walls;
+    for (const std::size_t object : objects) {
+        const TObjectSource& is = read.sources.objects.at(object);
+        const TObjectSource& was = sources_.objects[object];
+        if (is.firstWall != was.firstWall || is.wallCount != was.wallCount) return std::nullopt;
+        walls[object] = WallsOnScreen(read, is);
+    }
+    if (observer_.fileRead) observer_.fileRead(read.ini);
+    loadedWalls_.clear();
+    PutWallsInPlace(walls, true);
+    sources_ = read.sources;
+    // An edit changes the start of the parameters alone.
+    Scene.StartPos = read.scene.StartPos;
+    Scene.StartPitch = read.scene.StartPitch;
+    Scene.StartYaw = read.scene.StartYaw;
+    loadProblem_.clear();
+    TReloadOutcome outcome;
+    outcome.materials = Scene.Materials.size();
+    outcome.walls = Scene.Walls.size();
     outcome.files = sources_.Files();
     return outcome;
 }

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +77,19 @@ class TfrmScena : public QWindow {
     // does not load, the last good scene stays on screen and the message is shown where the
     // position overlay stands until a load succeeds. Between frames, on a window whose scene is
     // open.
-    TReloadOutcome ReloadScene(const std::string& fileName);
+    // With read, the file's text as its writer read it: the reload neither parses nor reads it
+    // again when the file still holds it, and where only some objects' values changed (as
+    // many walls each), only those objects' walls are put in place and only the materials
+    // whose walls changed compiled again.
+    TReloadOutcome ReloadScene(const std::string& fileName,
+                               std::shared_ptr<const TSceneRead> read = nullptr);
+    // Shows some objects otherwise than the file has them, without reading it, until the next
+    // load: each object's walls made of its value by the reader, in place of its walls in the
+    // model (which the tools read too: every wall keeps its place and its source); what an
+    // earlier call showed and this one does not is the file's again. Only the materials whose
+    // walls change are compiled again. False, showing the file's scene, when a value is
+    // malformed or makes another number of walls than the file's.
+    bool ShowObjectsAs(const std::vector<TObjectText>& changed);
     // What each load (the opening and every reload) read is handed to the observer; set before
     // PrepareScene.
     void ObserveLoads(TLoadObserver observer);
@@ -145,6 +158,8 @@ class TfrmScena : public QWindow {
     void HandPointerBack();
     bool HoldsPointer() const;
     void PickWall(QPointF at);
+    void PutWallsInPlace(const std::map<std::size_t, TWallList>& objects, bool current);
+    std::optional<TReloadOutcome> ReloadChangedObjects(const TSceneRead& read);
 
     const TSceneSettings& settings_;
     std::unique_ptr<QOpenGLContext> glContext_;
@@ -162,6 +177,9 @@ class TfrmScena : public QWindow {
     bool cursorHidden_ = false;
     bool sharePointer_ = false;
     std::function<void()> handPointerBack_;
+
+    // The file's walls of each object shown otherwise (ShowObjectsAs), by its entry in the sources.
+    std::map<std::size_t, TWallList> loadedWalls_;
 
     TOverlay overlay_;
     std::vector<std::string> loadProblem_;  // shown instead of the position while not empty

@@ -430,6 +430,40 @@ TEST_F(SceneReaderTest, ObjectKindsAndFaceFlags) {
     }
 }
 
+// An object's value read alone makes the walls the reader makes of it in the file: scaled,
+// with the first material of its number, a box's faces by their flags, named by key and face.
+TEST_F(SceneReaderTest, ObjectWallsAreTheReadersWalls) {
+    for (const char* name : {"a.bmp", "b.bmp"}) dir.Write(name, "");
+    const std::string head =
+        "[Globals]\nMeritko=1.5\n[mB]\nID=2\nSoubor=b.bmp\n"
+        "[mA]\nID=2\nSoubor=a.bmp\n[mC]\nID=3\nSoubor=a.bmp\n[Objekty]\n";
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"oWall", "2 -6 0 -2  -1 0 -2  -1 3 -2  -6 3 -2"},
+        {"kBox", "3.5 0.1 0 -7  5.25 1 3  1 0 1 1 0 1"},
+        {"kNone", "9 0 0 0 1 1 1 1 1"},
+        {"oShort", "2.5 1 2 3"},
+        {"xOther", "2 0 0 0 1 0 0 1 1 0 0 1 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(Load(head + c.key + "=" + c.value + "\n"), "");
+        const TWallList walls = ObjectWalls(scene, c.key, c.value);
+        ASSERT_EQ(walls.size(), scene.Walls.size());
+        for (std::size_t i = 0; i < walls.size(); ++i) {
+            const TZed &made = walls[i], &read = scene.Walls[i];
+            EXPECT_TRUE(made.P1 == read.P1 && made.P2 == read.P2 && made.P3 == read.P3 &&
+                        made.P4 == read.P4);
+            EXPECT_EQ(made.Material, read.Material);
+            EXPECT_EQ(made.Name, read.Name);
+            EXPECT_EQ(made.Plane, read.Plane);
+        }
+    }
+    EXPECT_THROW(ObjectWalls(scene, "o1", "1 0 x"), AppError);
+}
+
 // The failure names the value that holds the malformed number: its section, its key, and the
 // key's line; a tiling belongs to the key whose text holds the failing number.
 TEST_F(SceneReaderTest, MalformedNumberStopsTheLoadKeepingWhatWasRead) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <variant>
 
 #include "library/PlanEdits.h"
@@ -63,14 +64,27 @@ TEST_P(SceneTextEdit, ChangesOnlyWhatTheEditChanges) {
     ASSERT_FALSE(load.error) << load.error->what();
     TSceneEdit edit(load.Facts());
     test.edit(edit, load.Facts());
-    const TEditOutcome outcome = edit.Finish();
+    std::shared_ptr<const TSceneRead> readBack;
+    const TEditOutcome outcome = edit.Finish(&readBack);
     if (test.after.empty()) {
         ASSERT_TRUE(std::holds_alternative<TEditRefusal>(outcome));
+        EXPECT_FALSE(readBack);
         return;
     }
     ASSERT_TRUE(std::holds_alternative<TTextChange>(outcome))
         << std::get<TEditRefusal>(outcome).message;
     EXPECT_EQ(Applied(test.before, std::get<TTextChange>(outcome)), test.after);
+    // The proof hands on its reading of the text written, and what a drag shows of the edit
+    // before it is written is each value as written.
+    ASSERT_TRUE(readBack);
+    EXPECT_EQ(readBack->ini->Text(), test.after);
+    for (std::size_t i = 0; i < load.sources.objects.size(); ++i) {
+        const std::string& key = load.sources.objects[i].key;
+        const std::optional<std::string> value = edit.ValueOf(i);
+        if (value && readBack->ini->KeySpan("Objekty", key)) {
+            EXPECT_EQ(*value, readBack->ini->ReadValue("Objekty", key, "")) << key;
+        }
+    }
 }
 
 const std::string Floor = "1 -5 0 -5 5 0 -5 5 0 5 -5 0 5";

@@ -201,6 +201,49 @@ TEST(EditCommand, TheSceneWindowMakesRoomForThePlan) {
     EXPECT_EQ(edit.Finish(), 0) << edit.Err().toStdString();
 }
 
+// A drag shows in the scene window while the button is held, and is written only when it is
+// released: oSide dragged into the view shows its green before the file changes; Esc gives a drag
+// up and brings the file's scene back.
+TEST(EditCommand, TheSceneWindowFollowsTheDrag) {
+    ScopedTempDir dir;
+    const std::string original = EditedScene(dir);
+    const std::string scene = dir.Write("s.tvk", original);
+    EditProcess edit;
+    ASSERT_TRUE(edit.Start(scene, WalkerWords));
+    const auto plan = FindPlanOnScreen(edit.PlanWindow(), Feet, StartX);
+    ASSERT_TRUE(plan);
+    ASSERT_TRUE(edit.WaitForScenePixel(0.75, 0.85, FloorGrey));
+    const auto greenShown = [&](bool shown) {
+        return QTest::qWaitFor(
+            [&] { return ColourCentre(edit.SceneWindow(), qRgb(0, 255, 0)).has_value() == shown; },
+            OutcomeDeadlineMs);
+    };
+    ASSERT_TRUE(greenShown(false)) << "oSide is out of view";
+    ClickIntoThePlan(*plan);
+
+    const auto dragIntoView = [&] {
+        PointerTo(plan->At(10, 0));
+        Xdotool({"mousedown", "1"});
+        for (const double x : {9.0, 6.0, 3.0, 0.5}) PointerTo(plan->At(x, 0));
+    };
+    dragIntoView();
+    EXPECT_TRUE(greenShown(true)) << "the drag in the scene window before the release";
+    Keys({"Escape"});
+    EXPECT_TRUE(greenShown(false)) << "the drag given up";
+    Xdotool({"mouseup", "1"});
+
+    dragIntoView();
+    EXPECT_TRUE(greenShown(true));
+    EXPECT_EQ(ReadWholeFile(scene), original) << "nothing written while the button is held";
+    Xdotool({"mouseup", "1"});
+    const std::string moved = WaitForChange(scene, original);
+    EXPECT_EQ(WithoutLine(moved, "oSide="), WithoutLine(original, "oSide=")) << moved;
+    EXPECT_TRUE(greenShown(true)) << "the written scene shows it still";
+
+    Keys({"ctrl+q"});
+    EXPECT_EQ(edit.Finish(), 0) << edit.Err().toStdString();
+}
+
 // Esc in the plan ends nothing; in the scene window it closes that window alone, the plan and
 // its undo stay, and the plan shows the scene window again.
 TEST(EditCommand, EscClosesNoMoreThanTheSceneWindow) {

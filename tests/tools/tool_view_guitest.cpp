@@ -110,8 +110,10 @@ TEST(LiveReload, PrintsALinePerReloadAndCheckWordingForAFailedOne) {
                                     }
                                     return outcome;
                                 },
-                                [&](const std::string& text) { shown = text; }, [&] { ++frames; },
-                                [&] { return load.Facts(); }};
+                                [&](const std::string& text) { shown = text; },
+                                [&] { ++frames; },
+                                [&] { return load.Facts(); },
+                                {}};
     TLiveReload live(path, {path}, standIn, out, err);
 
     dir.Write("s.tvk", head + wall + "o2=1 -5 0 3  5 0 3  5 3 3  -5 3 3\n");

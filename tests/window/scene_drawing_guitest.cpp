@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+#include "scene/SceneDrawing.h"
+#include "scene/SceneDrawingCulling.h"
 #include "scene/uScena.h"
 #include "support/GLTestWindow.h"
 #include "textures/Textures.h"
@@ -213,6 +215,52 @@ TEST_F(DrawingTest, TransparentMaterialsBlendInListOrder) {
         AddRect(scene, FacingZ(-2, -1, 1, 0, 2), glass);
         EXPECT_EQ(DrawCentre(scene, WalkerAtStart(scene, 0)), c.expected);
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    }
+}
+
+// Walls changed in place compile again the lists of their materials, the one left and the one
+// taken, and of those whose walls show or hide with them (a wall on an earlier one's very
+// corners is never drawn); the others keep theirs, and every material's runs are those a fresh
+// compile makes.
+TEST_F(DrawingTest, ChangedWallsCompileOnlyTheirMaterials) {
+    TScene scene;
+    const TMaterial* a = &AddPlainMaterial(scene, 1);
+    const TMaterial* b = &AddPlainMaterial(scene, 2);
+    const TMaterial* c = &AddPlainMaterial(scene, 3);
+    AddRect(scene, FacingZ(-3, -1, 0, 0, 2), a);
+    AddRect(scene, FacingZ(-3, 0, 1, 0, 2), b);
+    AddRect(scene, FacingZ(-4, -1, 1, 0, 2), c);
+    CompileScene(scene);
+    const struct {
+        const char* what;
+        std::size_t wall;
+        std::array<TVertex, 4> corners;
+        const TMaterial* material;
+        std::size_t compiled;
+    } cases[] = {
+        {"c's wall moved", 2, FacingZ(-5, -1, 1, 0, 2), c, 1},
+        {"a's wall given c", 0, FacingZ(-3, -1, 0, 0, 2), c, 2},
+        {"b's wall onto it, hiding it", 1, FacingZ(-3, -1, 0, 0, 2), b, 2},
+        {"b's wall off it again", 1, FacingZ(-3, 0, 1, 0, 2), b, 2},
+        {"nothing changed", 1, FacingZ(-3, 0, 1, 0, 2), b, 0},
+    };
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.what);
+        TZed& wall = scene.Walls[step.wall];
+        std::vector<bool> changed(scene.Walls.size(), false);
+        changed[step.wall] = wall.P1 != step.corners[0] || wall.P2 != step.corners[1] ||
+                             wall.Material != step.material;
+        wall.P1 = step.corners[0], wall.P2 = step.corners[1];
+        wall.P3 = step.corners[2], wall.P4 = step.corners[3];
+        wall.Material = step.material;
+        EXPECT_EQ(CompileChangedWalls(scene, changed), step.compiled);
+        const std::vector<bool> canShow = WallsThatCanShow(scene);
+        for (const TMaterial& material : scene.Materials) {
+            const std::vector<TWallRun> fresh = CutIntoRuns(scene, material, canShow);
+            ASSERT_EQ(material.Runs.size(), fresh.size()) << material.ID;
+            for (std::size_t r = 0; r < fresh.size(); ++r)
+                EXPECT_EQ(material.Runs[r].Walls, fresh[r].Walls) << material.ID;
+        }
     }
 }
 

@@ -617,13 +617,17 @@ TSessionReply TEditSession::WriteEdit(const TSceneEdit& edit, const std::string&
                                       bool selectAdded, bool merge) {
     if (!facts_ || !file_) return {};
     nudges_.reset();
-    const TEditResult result = file_->Apply(facts_->ini.Text(), edit.Finish(), name, merge);
+    std::shared_ptr<const TSceneRead> readBack;
+    const TEditResult result =
+        file_->Apply(facts_->ini.Text(), edit.Finish(&readBack), name, merge);
     if (selectAdded && result.kind == TEditResult::Kind::Written) {
         keysBeforeAdding_.emplace();
         for (const TObjectSource& object : facts_->sources.objects)
             keysBeforeAdding_->insert(object.key);
     }
-    return Finished(result);
+    TSessionReply reply = Finished(result);
+    if (result.kind == TEditResult::Kind::Written) reply.readBack = std::move(readBack);
+    return reply;
 }
 
 // The facts are those of the load before the edit until the caller's load hands the new ones

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -80,6 +81,8 @@ struct TSessionReply {
     bool reload = false;     // the file was written or changed on disk: load it
     bool end = false;        // the author ends the editing
     bool showScene = false;  // the author asks for the scene window
+    // What was written, as the edit's proof read it: the load need not read it again.
+    std::shared_ptr<const TSceneRead> readBack;
 };
 
 // What the inspector shows of the selection, or of the start when nothing is selected: its

@@ -1,6 +1,7 @@
 // Watching a scene's files.
 #include "library/FileWatch.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/Paths.h"
@@ -26,14 +27,27 @@ TSceneWatch::Stamp TSceneWatch::StampOf(const std::string& file) {
     return stamp;
 }
 
+// The same files again (a reload after a save of the scene file alone) are watched anew only
+// where they changed: a scene of hundreds of textures would otherwise pay a watch of each
+// after every edit.
 void TSceneWatch::Watch(const std::vector<std::string>& files) {
-    stamps_.clear();
+    std::map<std::string, Stamp> stamps;
     for (const std::string& file : files) {
         std::error_code error;
         const fs::path absolute = fs::absolute(NativePath(file), error).lexically_normal();
-        if (!error) stamps_[absolute.string()] = StampOf(absolute.string());
+        if (!error) stamps[absolute.string()] = StampOf(absolute.string());
     }
-    Rewatch();
+    const bool sameFiles =
+        std::equal(stamps.begin(), stamps.end(), stamps_.begin(), stamps_.end(),
+                   [](const auto& a, const auto& b) { return a.first == b.first; });
+    std::swap(stamps, stamps_);
+    if (!sameFiles) return Rewatch();
+    for (const auto& [file, stamp] : stamps_) {
+        if (stamps.at(file) == stamp) continue;
+        const QString path = QString::fromStdString(file);
+        if (watcher_.files().contains(path)) watcher_.removePath(path);
+        if (stamp.exists) watcher_.addPath(path);
+    }
 }
 
 // Re-adding every path follows a file that an editor replaced by renaming a new one over it:

@@ -15,9 +15,11 @@ using SceneSchema::Objects;
 
 // The scene the edited text makes, read as the window reads it but with no texture decoded.
 struct TReadBack {
-    IniFile ini;
-    TScene scene;
-    TSceneSources sources;
+    explicit TReadBack(std::shared_ptr<TSceneRead> scene) : read(std::move(scene)) {}
+    std::shared_ptr<TSceneRead> read;
+    const IniFile& ini = *read->ini;
+    TScene& scene = read->scene;
+    TSceneSources& sources = read->sources;
     TextureOutcomes textures;  // none: only the numbers are compared
     SceneFacts Facts() const { return {ini, scene, sources, textures, nullptr}; }
 };
@@ -119,6 +121,27 @@ std::string UnreadRefusal(const TReadBack& after, const std::string& key) {
     return key + " would not be read";
 }
 
+// A key listed twice is read twice from the line its lookup finds: what the edit meant for one
+// object of a key, every object of that key reads. The numbers meant, by folded key.
+std::map<std::string, const TObjectNumbers*> ChangedKeys(const SceneFacts& before,
+                                                         const TEditIntent& intent) {
+    std::map<std::string, const TObjectNumbers*> changedKeys;
+    for (const auto& [object, numbers] : intent.changed)
+        changedKeys.emplace(Folded(before.sources.objects[object].key), &numbers);
+    return changedKeys;
+}
+
+// The objects whose values the edit changed, where it neither adds nor deletes any.
+std::optional<std::vector<std::size_t>> ChangedObjects(const SceneFacts& before,
+                                                       const TEditIntent& intent) {
+    if (!intent.added.empty() || !intent.deleted.empty()) return std::nullopt;
+    const auto changedKeys = ChangedKeys(before, intent);
+    std::vector<std::size_t> objects;
+    for (std::size_t i = 0; i < before.sources.objects.size(); ++i)
+        if (changedKeys.contains(Folded(before.sources.objects[i].key))) objects.push_back(i);
+    return objects;
+}
+
 std::optional<std::string> ObjectsRefusal(const SceneFacts& before, const TReadBack& after,
                                           const TEditIntent& intent) {
     // The objects the edited text should make, in the reader's order: those kept, then the new.
@@ -127,12 +150,8 @@ std::optional<std::string> ObjectsRefusal(const SceneFacts& before, const TReadB
         const std::string* key;
         const TObjectNumbers* numbers;  // meant, for one changed or added
     };
-    // A key listed twice is read twice from the line its lookup finds: what the edit meant for
-    // one object of a key, every object of that key reads.
-    std::map<std::string, const TObjectNumbers*> changedKeys;
+    const std::map<std::string, const TObjectNumbers*> changedKeys = ChangedKeys(before, intent);
     std::set<std::string> deletedKeys;
-    for (const auto& [object, numbers] : intent.changed)
-        changedKeys.emplace(Folded(before.sources.objects[object].key), &numbers);
     for (const std::size_t object : intent.deleted)
         deletedKeys.insert(Folded(before.sources.objects[object].key));
     std::vector<Expected> expected;
@@ -184,8 +203,11 @@ std::optional<std::string> GlobalsRefusal(const TScene& before, const TScene& af
 }  // namespace
 
 std::optional<std::string> ReadBackRefusal(const SceneFacts& before, std::string_view edited,
-                                           const TEditIntent& intent) {
-    TReadBack after{IniFile::Parse(edited), {}, {}, {}};
+                                           const TEditIntent& intent,
+                                           std::shared_ptr<const TSceneRead>* readBack) {
+    auto read = std::make_shared<TSceneRead>();
+    read->ini = std::make_shared<const IniFile>(IniFile::Parse(edited));
+    TReadBack after(read);
     // The materials whose textures the load before made are the ones that may be made again:
     // the file's existence is the reader's own test, and no texture is decoded.
     std::set<std::string> made;
@@ -203,5 +225,10 @@ std::optional<std::string> ReadBackRefusal(const SceneFacts& before, std::string
     }
     if (!SameMaterials(before, after)) return "The materials would read otherwise than before";
     if (auto refusal = GlobalsRefusal(before.scene, after.scene, intent)) return refusal;
-    return ObjectsRefusal(before, after, intent);
+    if (auto refusal = ObjectsRefusal(before, after, intent)) return refusal;
+    if (readBack) {
+        read->changedObjects = ChangedObjects(before, intent);
+        *readBack = std::move(read);
+    }
+    return std::nullopt;
 }

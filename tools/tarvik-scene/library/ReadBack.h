@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,5 +45,7 @@ struct TEditIntent {
 
 // Why the edited text would not read as the edit intends, in words for the author; nothing
 // when it reads as intended. before: a good load of the text the edit was made on.
+// With readBack, the edited text as it was read is handed out when it reads as intended.
 std::optional<std::string> ReadBackRefusal(const SceneFacts& before, std::string_view edited,
-                                           const TEditIntent& intent);
+                                           const TEditIntent& intent,
+                                           std::shared_ptr<const TSceneRead>* readBack = nullptr);

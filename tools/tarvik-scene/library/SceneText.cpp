@@ -321,7 +321,22 @@ std::string TSceneEdit::FreeName(char letter) const {
     return name;
 }
 
-TEditOutcome TSceneEdit::Finish() const {
+std::optional<std::string> TSceneEdit::ValueOf(std::size_t object) const {
+    const TObjectSource& source = facts_.sources.objects.at(object);
+    const std::optional<IniKeySpan> span =
+        source.line == 0 ? std::nullopt : facts_.ini.KeySpan(Objects, source.key);
+    if (!span || span->valueCut) return std::nullopt;
+    // The hunks within the value, numbers appended at its end included.
+    TTextChange within;
+    for (const TTextHunk& hunk : hunks_)
+        if (hunk.offset >= span->valueStart && hunk.offset + hunk.removed.size() <= span->valueEnd)
+            within.hunks.push_back({hunk.offset - span->valueStart, hunk.removed, hunk.inserted});
+    std::stable_sort(within.hunks.begin(), within.hunks.end(),
+                     [](const TTextHunk& a, const TTextHunk& b) { return a.offset < b.offset; });
+    return Applied(text_.substr(span->valueStart, span->valueEnd - span->valueStart), within);
+}
+
+TEditOutcome TSceneEdit::Finish(std::shared_ptr<const TSceneRead>* readBack) const {
     if (refusal_) return TEditRefusal{*refusal_};
     TTextChange change{hunks_};
     for (const auto& [section, lines] : appended_)
@@ -330,7 +345,8 @@ TEditOutcome TSceneEdit::Finish() const {
                      [](const TTextHunk& a, const TTextHunk& b) { return a.offset < b.offset; });
     const std::optional<std::string> edited = Applied(text_, change);
     if (!edited) return TEditRefusal{"These edits overlap; make them one at a time"};
-    if (auto refusal = ReadBackRefusal(facts_, *edited, intent_)) return TEditRefusal{*refusal};
+    if (auto refusal = ReadBackRefusal(facts_, *edited, intent_, readBack))
+        return TEditRefusal{*refusal};
     return change;
 }
 

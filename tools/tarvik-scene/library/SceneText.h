@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,7 +76,11 @@ class TSceneEdit {
     // The change, or why it cannot be made: a scale of 0, an object the reader did not read,
     // or a text that would not read back as the edit means it (ReadBack.h). Nothing is
     // changed then.
-    TEditOutcome Finish() const;
+    // With readBack, the proof's reading of the changed text is handed out too.
+    TEditOutcome Finish(std::shared_ptr<const TSceneRead>* readBack = nullptr) const;
+    // An object's value as the edit writes it, unproven: for a view of the edit before it is
+    // made. None for an object whose value the file does not hold.
+    std::optional<std::string> ValueOf(std::size_t object) const;
     // The objects added so far, with the keys they are written under.
     const std::vector<TAddedObject>& Added() const { return intent_.added; }
 

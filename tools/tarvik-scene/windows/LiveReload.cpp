@@ -44,10 +44,12 @@ TLiveReload::TLiveReload(std::string scenePath, const std::vector<std::string>& 
 }
 
 // The warnings are found after the new frame is on screen: the time is that of the reload.
-void TLiveReload::Reload() {
+void TLiveReload::Reload(std::shared_ptr<const TSceneRead> read) {
     QElapsedTimer clock;
     clock.start();
-    const TReloadOutcome outcome = target_.reload(scenePath_);
+    const TReloadOutcome outcome = read && target_.reloadRead
+                                       ? target_.reloadRead(scenePath_, std::move(read))
+                                       : target_.reload(scenePath_);
     ++reloads_;
     if (outcome.error) {
         // The scene file is still watched: the next save of it loads again.

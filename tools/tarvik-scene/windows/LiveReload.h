@@ -59,6 +59,10 @@ struct TReloadTarget {
     std::function<void()> showFrame;
     // What the tools know of the scene on screen, after a good reload: valid until the next.
     std::function<SceneFacts()> facts;
+    // reload, for a text read already by whoever wrote it; reload's work where not given.
+    std::function<TReloadOutcome(const std::string& fileName,
+                                 std::shared_ptr<const TSceneRead> read)>
+        reloadRead;
 };
 
 // The live reload of view --watch: each burst of changes to the scene's files loads the scene
@@ -72,8 +76,9 @@ class TLiveReload {
     TLiveReload(std::string scenePath, const std::vector<std::string>& files, TReloadTarget target,
                 std::ostream& out, std::ostream& err);
 
-    // What a burst of changes does; the watch calls it, and so may a benchmark.
-    void Reload();
+    // What a burst of changes does; the watch calls it, and so may a benchmark. With read, the
+    // file's text as its writer read it (the plan's edit).
+    void Reload(std::shared_ptr<const TSceneRead> read = nullptr);
 
     // After each good reload: the scene on screen, and check's findings of it.
     std::function<void(const SceneFacts& load, const std::vector<TFinding>& findings)> onChecked;

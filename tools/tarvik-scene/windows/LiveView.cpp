@@ -136,10 +136,13 @@ int ShowLiveView(const TLiveViewRequest& request) {
     if (request.watch)
         live.emplace(
             request.scenePath, window.Sources().Files(),
-            TReloadTarget{[&window](const std::string& file) { return window.ReloadScene(file); },
-                          [&window](const std::string& text) { window.ShowLoadProblem(text); },
-                          [&window] { window.FormPaint(); },
-                          [&onScreen] { return onScreen.Facts(); }},
+            TReloadTarget{
+                [&window](const std::string& file) { return window.ReloadScene(file); },
+                [&window](const std::string& text) { window.ShowLoadProblem(text); },
+                [&window] { window.FormPaint(); }, [&onScreen] { return onScreen.Facts(); },
+                [&window](const std::string& file, std::shared_ptr<const TSceneRead> read) {
+                    return window.ReloadScene(file, std::move(read));
+                }},
             std::cout, std::cerr);
 
     std::optional<TPlanEditor> editor;
@@ -155,7 +158,15 @@ int ShowLiveView(const TLiveViewRequest& request) {
                 if (editor) editor->ShowScene(load);
             };
         // An edit's write is loaded at once; the watch then knows the file as written.
-        if (editor && live) editor->onReload = [&live] { live->Reload(); };
+        if (editor && live)
+            editor->onReload = [&live](std::shared_ptr<const TSceneRead> readBack) {
+                live->Reload(std::move(readBack));
+            };
+        // A drag shows in the scene window as it moves; its write is loaded as any other.
+        if (editor)
+            editor->onDragShown = [&window](const std::vector<TObjectText>& drag) {
+                window.ShowObjectsAs(drag);
+            };
         // A Ctrl+click in the scene window is a click on the plan: the wall's line printed, and
         // for the editing, the wall's object selected.
         window.onPickWall = [&plan, &editor](std::size_t wall) {

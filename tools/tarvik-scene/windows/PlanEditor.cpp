@@ -343,12 +343,14 @@ bool TPlanEditor::Key(const QKeyEvent& event) {
 }
 
 bool TPlanEditor::Handle(const TSessionReply& reply) {
+    if (reply.reload) readBack_ = reply.readBack;
     if (reply.reload && !loadAsked_) {
         // Loaded once this event is handled: the edit that wrote still holds the load it was
         // made on until it returns.
         loadAsked_ = true;
         QTimer::singleShot(0, &context_, [this] { LoadIfAsked(); });
     }
+    ShowDrag(reply.reload);
     ShowState();
     if (!reply.message.empty()) Tell(reply.message);
     if (reply.showScene && onShowScene) onShowScene();
@@ -359,7 +361,17 @@ bool TPlanEditor::Handle(const TSessionReply& reply) {
 void TPlanEditor::LoadIfAsked() {
     if (!loadAsked_) return;
     loadAsked_ = false;
-    if (onReload) onReload();
+    if (onReload) onReload(std::move(readBack_));
+    readBack_.reset();
+}
+
+void TPlanEditor::ShowDrag(bool written) {
+    const std::optional<TDragOutcome> outcome = session_.Preview();
+    std::vector<TObjectText> texts;
+    if (outcome && session_.Facts()) texts = DragTextsOf(*session_.Facts(), *outcome);
+    if (texts == dragShown_) return;
+    dragShown_ = std::move(texts);
+    if (!written && onDragShown) onDragShown(dragShown_);
 }
 
 void TPlanEditor::ShowState() {

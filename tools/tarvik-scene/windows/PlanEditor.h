@@ -15,9 +15,12 @@
 #include <QObject>
 #include <QPointF>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "library/DragView.h"
 #include "library/EditSession.h"
 #include "library/PlanContent.h"
 #include "library/SceneLoad.h"
@@ -48,8 +51,12 @@ class TPlanEditor {
     void SelectWall(std::size_t wall);
 
     // The file was written (or found changed on disk): load it again. Called after the event
-    // that wrote, never within it.
-    std::function<void()> onReload;
+    // that wrote, never within it; readBack, when given, is the written text as the edit's
+    // proof read it.
+    std::function<void(std::shared_ptr<const TSceneRead> readBack)> onReload;
+    // A drag under way, as it would be written, for the scene window to show (empty texts when
+    // there is none any more). Called as the drag moves, and when it ends without a write.
+    std::function<void(const std::vector<TObjectText>& drag)> onDragShown;
     // The author ends the editing (Ctrl+Q, Ctrl+W).
     std::function<void()> onEnd;
     // The author asks for the scene window (its button, V).
@@ -73,6 +80,9 @@ class TPlanEditor {
     bool Handle(const TSessionReply& reply);
     // A load asked for and not yet made is made now: before the next input is handled.
     void LoadIfAsked();
+    // Hands the drag under way to onDragShown when it shows otherwise than last handed; after a
+    // write, the load shows it.
+    void ShowDrag(bool written);
     void ShowState();
     void Tell(const std::string& message);
 
@@ -83,6 +93,8 @@ class TPlanEditor {
     MaterialLooks looks_;
     bool loadAsked_ = false;
     QPointF pointerAt_;  // where the pointer last pressed or dragged: the readout stands by it
+    std::shared_ptr<const TSceneRead> readBack_;  // of the load asked for
+    std::vector<TObjectText> dragShown_;
 
     QActionGroup* modes_ = nullptr;
     QComboBox* materials_ = nullptr;
