@@ -100,14 +100,24 @@ void ClickIntoThePlan(const PlanOnScreen& plan) {
     ClickOnScreen(plan.At(-12.4, 0));
 }
 
-TEST(EditCommand, DrawingMovingDeletingAndUndoingWriteTheFile) {
+// edit on a copy of the edited scene, its plan found on the screen.
+class EditCommand : public testing::Test {
+  protected:
+    void Open() {
+        ASSERT_TRUE(edit.Start(scene, WalkerWords));
+        plan = FindPlanOnScreen(edit.PlanWindow(), Feet, StartX);
+        ASSERT_TRUE(plan) << "no walker or start on the plan";
+    }
+
     ScopedTempDir dir;
     const std::string original = EditedScene(dir);
     const std::string scene = dir.Write("s.tvk", original);
     EditProcess edit;
-    ASSERT_TRUE(edit.Start(scene, WalkerWords));
-    const auto plan = FindPlanOnScreen(edit.PlanWindow(), Feet, StartX);
-    ASSERT_TRUE(plan) << "no walker or start on the plan";
+    std::optional<PlanOnScreen> plan;
+};
+
+TEST_F(EditCommand, DrawingMovingDeletingAndUndoingWriteTheFile) {
+    ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(edit.WaitForScenePixel(0.75, 0.85, FloorGrey));
     ASSERT_TRUE(edit.WaitForScenePixel(0.75, 0.3, Qt::black)) << "nothing above the ground yet";
     ClickIntoThePlan(*plan);
@@ -157,14 +167,8 @@ TEST(EditCommand, DrawingMovingDeletingAndUndoingWriteTheFile) {
 
 // A wall drawn from near another wall's end starts exactly there: it shares that end's numbers,
 // where the grid would have put it beside.
-TEST(EditCommand, ADrawnWallStartsOnAnotherWallsEnd) {
-    ScopedTempDir dir;
-    const std::string original = EditedScene(dir);
-    const std::string scene = dir.Write("s.tvk", original);
-    EditProcess edit;
-    ASSERT_TRUE(edit.Start(scene, WalkerWords));
-    const auto plan = FindPlanOnScreen(edit.PlanWindow(), Feet, StartX);
-    ASSERT_TRUE(plan);
+TEST_F(EditCommand, ADrawnWallStartsOnAnotherWallsEnd) {
+    ASSERT_NO_FATAL_FAILURE(Open());
     ClickIntoThePlan(*plan);
     Keys({"w"});
     DragOnScreen(plan->At(10.15, 2.15), plan->At(5, 1));
@@ -177,10 +181,7 @@ TEST(EditCommand, ADrawnWallStartsOnAnotherWallsEnd) {
 
 // A scene window too wide to leave the plan room beside it where it opens, centred on the
 // 1280x1024 screen, moves aside: the two stand side by side, both on the screen.
-TEST(EditCommand, TheSceneWindowMakesRoomForThePlan) {
-    ScopedTempDir dir;
-    const std::string scene = dir.Write("s.tvk", EditedScene(dir));
-    EditProcess edit;
+TEST_F(EditCommand, TheSceneWindowMakesRoomForThePlan) {
     ASSERT_TRUE(edit.Start(scene, {}, "1024x768"));
     QRect sceneWindow, planWindow;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -204,14 +205,8 @@ TEST(EditCommand, TheSceneWindowMakesRoomForThePlan) {
 // A drag shows in the scene window while the button is held, and is written only when it is
 // released: oSide dragged into the view shows its green before the file changes; Esc gives a drag
 // up and brings the file's scene back.
-TEST(EditCommand, TheSceneWindowFollowsTheDrag) {
-    ScopedTempDir dir;
-    const std::string original = EditedScene(dir);
-    const std::string scene = dir.Write("s.tvk", original);
-    EditProcess edit;
-    ASSERT_TRUE(edit.Start(scene, WalkerWords));
-    const auto plan = FindPlanOnScreen(edit.PlanWindow(), Feet, StartX);
-    ASSERT_TRUE(plan);
+TEST_F(EditCommand, TheSceneWindowFollowsTheDrag) {
+    ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(edit.WaitForScenePixel(0.75, 0.85, FloorGrey));
     const auto greenShown = [&](bool shown) {
         return QTest::qWaitFor(
@@ -246,14 +241,8 @@ TEST(EditCommand, TheSceneWindowFollowsTheDrag) {
 
 // Esc in the plan ends nothing; in the scene window it closes that window alone, the plan and
 // its undo stay, and the plan shows the scene window again.
-TEST(EditCommand, EscClosesNoMoreThanTheSceneWindow) {
-    ScopedTempDir dir;
-    const std::string original = EditedScene(dir);
-    const std::string scene = dir.Write("s.tvk", original);
-    EditProcess edit;
-    ASSERT_TRUE(edit.Start(scene, WalkerWords));
-    const auto plan = FindPlanOnScreen(edit.PlanWindow(), Feet, StartX);
-    ASSERT_TRUE(plan);
+TEST_F(EditCommand, EscClosesNoMoreThanTheSceneWindow) {
+    ASSERT_NO_FATAL_FAILURE(Open());
     ClickIntoThePlan(*plan);
     // The first Esc clears the selection, so Del deletes nothing; the second ends nothing. Had
     // either Del deleted oSide, the second would take the ground.
@@ -281,13 +270,8 @@ TEST(EditCommand, EscClosesNoMoreThanTheSceneWindow) {
 }
 
 // A save from an editor while edit runs is what the next edit is made on, and undo stops at it.
-TEST(EditCommand, ASaveFromOutsideIsKept) {
-    ScopedTempDir dir;
-    const std::string scene = dir.Write("s.tvk", EditedScene(dir));
-    EditProcess edit;
-    ASSERT_TRUE(edit.Start(scene, WalkerWords));
-    const auto plan = FindPlanOnScreen(edit.PlanWindow(), Feet, StartX);
-    ASSERT_TRUE(plan);
+TEST_F(EditCommand, ASaveFromOutsideIsKept) {
+    ASSERT_NO_FATAL_FAILURE(Open());
     ClickIntoThePlan(*plan);
 
     std::string saved = EditedScene(dir);
@@ -314,8 +298,7 @@ TEST(EditCommand, ASaveFromOutsideIsKept) {
 }
 
 // A file that does not exist: a question, answered with a key, makes it a new scene.
-TEST(EditCommand, OffersToMakeAFileThatDoesNotExist) {
-    ScopedTempDir dir;
+TEST_F(EditCommand, OffersToMakeAFileThatDoesNotExist) {
     const std::string made = dir.folder() + "new.tvk";
     EditProcess yes;
     ASSERT_TRUE(yes.StartAsking(made)) << yes.Err().toStdString();
