@@ -173,6 +173,7 @@ TEST(PlanEdits, ObjectUnderThePointIsTheBoxOfAFace) {
     const SceneLoad load = LoadSceneWithoutGL(dir.Write("s.tvk",
                                                         "[Objekty]\n"
                                                         "oGround=1 -5 0 -5 5 0 -5 5 0 5 -5 0 5\n"
+                                                        "kRoom=1 -5 0 -5 10 10 3 1 1 1 1 0 0\n"
                                                         "kCrate=1 1 0 1 2 2 1 1 1 1 1 1 1\n"
                                                         "oWall=1 -4 0 -3 0 0 -3 0 2 -3 -4 2 -3\n"),
                                               ReaderMessages::Keep);
@@ -184,7 +185,9 @@ TEST(PlanEdits, ObjectUnderThePointIsTheBoxOfAFace) {
     EXPECT_EQ(under(2.98, 2), "kCrate") << "its right face";
     EXPECT_EQ(under(2, 2), "kCrate") << "its middle, where its top is above the eye";
     EXPECT_EQ(under(-2, -3), "oWall");
-    EXPECT_EQ(under(-2, 2), "oGround");
+    EXPECT_EQ(under(-2, 2), "oGround")
+        << "a room's shell, open from above, is not under its inside";
+    EXPECT_EQ(under(-4.98, 0), "kRoom") << "its wall";
     EXPECT_EQ(under(8, 8), "none");
 }
 

@@ -50,29 +50,38 @@ void Shift(TVertex& corner, const TVertex& by, TFileUnits units) {
     Shift(corner.z, by.z, units);
 }
 
-// The box whose outline holds the point and which stands on the walker's storey (its bottom
-// no higher than his eye), the highest standing one of those: what a click inside a box means,
-// whatever floor lies under it.
+// The box whose top covers the point and which stands on the walker's storey (its bottom no
+// higher than his eye): the highest standing one of those, of two at one height the smaller.
+// What a click inside a box means, whatever floor lies under it. A box without a top face (the
+// shell of a room) is open from above: a click inside it is on what lies within.
 std::optional<std::size_t> BoxUnder(const TScene& scene, const TSceneSources& sources, double x,
                                     double z, double eyeY) {
     std::optional<std::size_t> found;
-    double foundBottom = 0;
+    double foundBottom = 0, foundArea = 0;
     for (std::size_t i = 0; i < sources.objects.size(); ++i) {
         const TObjectSource& object = sources.objects[i];
         if (object.type != TObjectType::Box || object.wallCount == 0) continue;
         constexpr double Far = std::numeric_limits<double>::infinity();
-        double x0 = Far, x1 = -Far, z0 = Far, z1 = -Far, bottom = Far;
-        for (std::size_t w = object.firstWall; w < object.firstWall + object.wallCount; ++w)
+        double x0 = Far, x1 = -Far, z0 = Far, z1 = -Far, bottom = Far, top = -Far;
+        const std::size_t end = std::min(object.firstWall + object.wallCount, scene.Walls.size());
+        for (std::size_t w = object.firstWall; w < end; ++w)
             for (const TVertex* c :
                  {&scene.Walls[w].P1, &scene.Walls[w].P2, &scene.Walls[w].P3, &scene.Walls[w].P4}) {
                 x0 = std::min(x0, c->x), x1 = std::max(x1, c->x);
                 z0 = std::min(z0, c->z), z1 = std::max(z1, c->z);
-                bottom = std::min(bottom, c->y);
+                bottom = std::min(bottom, c->y), top = std::max(top, c->y);
             }
+        const bool topped =
+            std::any_of(scene.Walls.begin() + std::ptrdiff_t(object.firstWall),
+                        scene.Walls.begin() + std::ptrdiff_t(end),
+                        [&](const TZed& wall) { return wall.Plane == PlaneY && wall.P1.y == top; });
         const bool holds = x0 < x && x < x1 && z0 < z && z < z1;
-        if (holds && bottom <= eyeY && (!found || bottom > foundBottom)) {
+        const double area = (x1 - x0) * (z1 - z0);
+        if (!topped || !holds || bottom > eyeY) continue;
+        if (!found || bottom > foundBottom || (bottom == foundBottom && area < foundArea)) {
             found = i;
             foundBottom = bottom;
+            foundArea = area;
         }
     }
     return found;
