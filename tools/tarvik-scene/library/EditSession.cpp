@@ -99,6 +99,10 @@ std::string Sides(const std::vector<PlanSpot>& outline, TFileUnits units) {
            Readable(std::abs(units.ToFile(z1 - z0)));
 }
 
+std::string TypedReadout(const std::string& typed) {
+    return "typed " + typed + ": Enter draws it";
+}
+
 double EyeOf(const TPlanPointer& pointer) {
     return pointer.eye.value_or(std::numeric_limits<double>::infinity());
 }
@@ -802,7 +806,7 @@ std::optional<std::pair<PlanSpot, PlanSpot>> TEditSession::SelectionFrame() cons
 
 std::string TEditSession::Readout() const {
     const std::optional<TDragOutcome> outcome = Preview();
-    if (!outcome) return {};
+    if (!outcome) return drag_ && !drag_->typed.empty() ? TypedReadout(drag_->typed) : "";
     const TFileUnits units = Units();
     std::string readout;
     const auto shape = [&](const TObjectNumbers& numbers) {
@@ -835,8 +839,7 @@ std::string TEditSession::Readout() const {
             break;
     }
     if (!drag_->typed.empty())
-        readout += (readout.empty() ? "" : "  ·  ") + std::string("typed ") + drag_->typed +
-                   ": Enter draws it";
+        readout += (readout.empty() ? "" : "  ·  ") + TypedReadout(drag_->typed);
     return readout;
 }
 
