@@ -72,7 +72,7 @@ std::optional<std::size_t> BoxUnder(const TScene& scene, const TSceneSources& so
                 bottom = std::min(bottom, c->y), top = std::max(top, c->y);
             }
         const bool topped =
-            std::any_of(scene.Walls.begin() + std::ptrdiff_t(object.firstWall),
+            std::any_of(scene.Walls.begin() + std::ptrdiff_t(std::min(object.firstWall, end)),
                         scene.Walls.begin() + std::ptrdiff_t(end),
                         [&](const TZed& wall) { return wall.Plane == PlaneY && wall.P1.y == top; });
         const bool holds = x0 < x && x < x1 && z0 < z && z < z1;
