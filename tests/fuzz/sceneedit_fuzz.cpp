@@ -7,8 +7,9 @@
 // - an edit that is written changed only the bytes of its hunks, and its hunks lie within the
 //   values (or lines) it edits, or are insertions where a step adds text;
 // - the written file, read again by the scene reader, loads; each changed or added object reads
-//   as the numbers the edit meant (scene units), each deleted one is gone, and every other
-//   object, the start and the materials read as before;
+//   as the numbers the edit meant (scene units), each deleted one is gone (another listing of
+//   its key, read from the key's next line, reads as before), and every other object, the
+//   start and the materials read as before;
 // - an edit refused, or one that changes nothing, leaves the file as it was;
 // - an undo or redo gives back the exact text of the step it crosses.
 // At the end every step is undone, which must give back the input's bytes.
@@ -312,7 +313,7 @@ struct TStep {
     std::string name;
     TEditOutcome outcome;
     std::vector<std::pair<std::string, TMeantObject>> changed;  // by key
-    std::vector<std::string> deleted;
+    std::vector<std::size_t> deleted;  // by the object's place in the load before
     std::vector<TMeantObject> added;
     std::optional<std::pair<TVertex, double>> start;  // the start and yaw meant
     std::vector<TRange> ranges;                       // where hunks may replace bytes
@@ -438,7 +439,7 @@ void Duplicate(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepBytes
 void Delete(TStep& step, TSceneEdit& edit, const SceneFacts& facts, StepBytes& bytes) {
     for (const std::size_t object : PickObjects(facts, bytes)) {
         DeleteObject(edit, object);
-        step.deleted.push_back(facts.sources.objects[object].key);
+        step.deleted.push_back(object);
         step.ranges.push_back(LineRange(facts.ini, facts.sources.objects[object].key));
     }
 }
@@ -513,9 +514,10 @@ void CheckHunks(const TStep& step, std::string_view before, std::string_view wri
 std::vector<std::pair<TObjectRead, bool>> Expected(const TStep& step,
                                                    const std::vector<TObjectRead>& before) {
     std::vector<std::pair<TObjectRead, bool>> expected;
-    for (const TObjectRead& object : before) {
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const TObjectRead& object = before[i];
         const auto is = [&](const std::string& key) { return EqualNoCase(key, object.key); };
-        if (std::any_of(step.deleted.begin(), step.deleted.end(), is)) continue;
+        if (std::find(step.deleted.begin(), step.deleted.end(), i) != step.deleted.end()) continue;
         TObjectRead meant = object;
         bool changed = false;
         for (const auto& [key, numbers] : step.changed) {
