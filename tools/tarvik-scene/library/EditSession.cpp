@@ -263,22 +263,14 @@ void TEditSession::SelectFramed(const Drag& drag) {
                  x1 = std::max(drag.pressed.x, drag.now.x);
     const double z0 = std::min(drag.pressed.z, drag.now.z),
                  z1 = std::max(drag.pressed.z, drag.now.z);
-    const TScene& scene = facts_->scene;
     for (const TObjectSource& object : facts_->sources.objects) {
         if (object.wallCount == 0 ||
             std::find(selection_.begin(), selection_.end(), object.key) != selection_.end())
             continue;
-        bool inside = true;
-        double bottom = std::numeric_limits<double>::infinity();
-        const std::size_t end = std::min(object.firstWall + object.wallCount, scene.Walls.size());
-        for (std::size_t w = object.firstWall; w < end && inside; ++w)
-            for (const TVertex* c :
-                 {&scene.Walls[w].P1, &scene.Walls[w].P2, &scene.Walls[w].P3, &scene.Walls[w].P4}) {
-                inside = inside && x0 <= c->x && c->x <= x1 && z0 <= c->z && c->z <= z1;
-                bottom = std::min(bottom, c->y);
-            }
+        const TObjectExtent e = ExtentOf(facts_->scene, object);
+        const bool inside = x0 <= e.x0 && e.x1 <= x1 && z0 <= e.z0 && e.z1 <= z1;
         // An upper storey is faded on the plan: the frame takes what the walker's storey holds.
-        if (inside && bottom <= drag.eye) selection_.push_back(object.key);
+        if (inside && e.bottom <= drag.eye) selection_.push_back(object.key);
     }
 }
 
@@ -425,7 +417,7 @@ std::optional<std::string> TEditSession::DragStale(const Drag& drag) const {
 }
 
 TSnap TEditSession::Land(const Drag& drag, PlanSpot point) const {
-    if (drag.free) return {Snapped(point, drag.grid, Units()), TSnapKind::Free};
+    if (drag.free) return {Snapped(point, drag.grid, Units()), TSnapKind::Free, std::nullopt};
     return SnapPoint(point, drag.targets, drag.reach, drag.grid, Units());
 }
 
@@ -436,9 +428,9 @@ std::optional<std::pair<PlanSpot, TSnap>> TEditSession::Carried(const Drag& drag
     switch (drag.kind) {
         case DragKind::Draw:
             if (drag.axisLock && mode_ == TPlanMode::Wall)
-                return std::pair(
-                    drag.now,
-                    TSnap{AxisLocked(drag.from, drag.now, drag.grid, Units()), TSnapKind::Axis});
+                return std::pair(drag.now,
+                                 TSnap{AxisLocked(drag.from, drag.now, drag.grid, Units()),
+                                       TSnapKind::Axis, std::nullopt});
             return std::pair(drag.now, Land(drag, drag.now));
         case DragKind::Reshape: {
             if (!numbers) return std::nullopt;
@@ -450,7 +442,7 @@ std::optional<std::pair<PlanSpot, TSnap>> TEditSession::Carried(const Drag& drag
                         ? handles[1]
                         : handles[0];
                 return std::pair(drag.now, TSnap{AxisLocked(other, drag.now, drag.grid, Units()),
-                                                 TSnapKind::Axis});
+                                                 TSnapKind::Axis, std::nullopt});
             }
             return std::pair(drag.now, Land(drag, drag.now));
         }

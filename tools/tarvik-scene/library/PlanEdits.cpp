@@ -61,26 +61,18 @@ std::optional<std::size_t> BoxUnder(const TScene& scene, const TSceneSources& so
     for (std::size_t i = 0; i < sources.objects.size(); ++i) {
         const TObjectSource& object = sources.objects[i];
         if (object.type != TObjectType::Box || object.wallCount == 0) continue;
-        constexpr double Far = std::numeric_limits<double>::infinity();
-        double x0 = Far, x1 = -Far, z0 = Far, z1 = -Far, bottom = Far, top = -Far;
+        const TObjectExtent e = ExtentOf(scene, object);
         const std::size_t end = std::min(object.firstWall + object.wallCount, scene.Walls.size());
-        for (std::size_t w = object.firstWall; w < end; ++w)
-            for (const TVertex* c :
-                 {&scene.Walls[w].P1, &scene.Walls[w].P2, &scene.Walls[w].P3, &scene.Walls[w].P4}) {
-                x0 = std::min(x0, c->x), x1 = std::max(x1, c->x);
-                z0 = std::min(z0, c->z), z1 = std::max(z1, c->z);
-                bottom = std::min(bottom, c->y), top = std::max(top, c->y);
-            }
-        const bool topped =
-            std::any_of(scene.Walls.begin() + std::ptrdiff_t(std::min(object.firstWall, end)),
-                        scene.Walls.begin() + std::ptrdiff_t(end),
-                        [&](const TZed& wall) { return wall.Plane == PlaneY && wall.P1.y == top; });
-        const bool holds = x0 < x && x < x1 && z0 < z && z < z1;
-        const double area = (x1 - x0) * (z1 - z0);
-        if (!topped || !holds || bottom > eyeY) continue;
-        if (!found || bottom > foundBottom || (bottom == foundBottom && area < foundArea)) {
+        const bool topped = std::any_of(
+            scene.Walls.begin() + std::ptrdiff_t(std::min(object.firstWall, end)),
+            scene.Walls.begin() + std::ptrdiff_t(end),
+            [&](const TZed& wall) { return wall.Plane == PlaneY && wall.P1.y == e.top; });
+        const bool holds = e.x0 < x && x < e.x1 && e.z0 < z && z < e.z1;
+        const double area = (e.x1 - e.x0) * (e.z1 - e.z0);
+        if (!topped || !holds || e.bottom > eyeY) continue;
+        if (!found || e.bottom > foundBottom || (e.bottom == foundBottom && area < foundArea)) {
             found = i;
-            foundBottom = bottom;
+            foundBottom = e.bottom;
             foundArea = area;
         }
     }
@@ -88,6 +80,20 @@ std::optional<std::size_t> BoxUnder(const TScene& scene, const TSceneSources& so
 }
 
 }  // namespace
+
+TObjectExtent ExtentOf(const TScene& scene, const TObjectSource& object) {
+    constexpr double Far = std::numeric_limits<double>::infinity();
+    TObjectExtent extent{Far, -Far, Far, -Far, Far, -Far};
+    const std::size_t end = std::min(object.firstWall + object.wallCount, scene.Walls.size());
+    for (std::size_t w = object.firstWall; w < end; ++w)
+        for (const TVertex* c :
+             {&scene.Walls[w].P1, &scene.Walls[w].P2, &scene.Walls[w].P3, &scene.Walls[w].P4}) {
+            extent.x0 = std::min(extent.x0, c->x), extent.x1 = std::max(extent.x1, c->x);
+            extent.z0 = std::min(extent.z0, c->z), extent.z1 = std::max(extent.z1, c->z);
+            extent.bottom = std::min(extent.bottom, c->y), extent.top = std::max(extent.top, c->y);
+        }
+    return extent;
+}
 
 double Tidy(double value, TFileUnits units) {
     const double file = units.ToFile(value);
@@ -117,13 +123,8 @@ TSnapTargets SnapTargetsOf(const TScene& scene, const TSceneSources& sources,
     for (std::size_t i = 0; i < sources.objects.size(); ++i) {
         const TObjectSource& object = sources.objects[i];
         if (std::find(leftOut.begin(), leftOut.end(), i) != leftOut.end()) continue;
+        if (ExtentOf(scene, object).bottom > eyeY) continue;
         const std::size_t end = std::min(object.firstWall + object.wallCount, scene.Walls.size());
-        double bottom = std::numeric_limits<double>::infinity();
-        for (std::size_t w = object.firstWall; w < end; ++w)
-            for (const TVertex* c :
-                 {&scene.Walls[w].P1, &scene.Walls[w].P2, &scene.Walls[w].P3, &scene.Walls[w].P4})
-                bottom = std::min(bottom, c->y);
-        if (bottom > eyeY) continue;
         for (std::size_t w = object.firstWall; w < end; ++w) {
             const TZed& wall = scene.Walls[w];
             std::vector<PlanSpot> corners;
@@ -183,7 +184,8 @@ TSnap SnapPoint(PlanSpot point, const TSnapTargets& targets, double reach, doubl
             line = TSnap{on, TSnapKind::Line, candidate.object};
     }
     if (line) return *line;
-    return {Snapped(point, grid, units), grid > 0 ? TSnapKind::Grid : TSnapKind::Free};
+    return {Snapped(point, grid, units), grid > 0 ? TSnapKind::Grid : TSnapKind::Free,
+            std::nullopt};
 }
 
 PlanSpot AxisLocked(PlanSpot from, PlanSpot to, double grid, TFileUnits units) {

@@ -49,6 +49,13 @@ PlanSpot Snapped(PlanSpot spot, double grid, TFileUnits units = {});
 // the plan spans: what a free drag can mean, and so the digits it writes.
 double PointerStep(double pixelsPerUnit, TFileUnits units = {});
 
+// An object's walls as the scene holds them: the rectangle round their corners seen from above,
+// and their lowest and highest point. Inverted (x0 > x1) for an object that makes no wall.
+struct TObjectExtent {
+    double x0, x1, z0, z1, bottom, top;
+};
+TObjectExtent ExtentOf(const TScene& scene, const TObjectSource& object);
+
 // What a dragged point holds to, the strongest first: another object's end or corner, a point
 // on another wall's line, the grid; or nothing (Ctrl: free, to the pointer's own precision).
 enum class TSnapKind { End, Line, Grid, Free, Axis /* held to 0°, 45° or 90° by Shift */ };
