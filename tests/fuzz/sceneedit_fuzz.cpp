@@ -591,6 +591,13 @@ void CheckObjects(const TStep& step, const std::vector<TObjectRead>& before,
                  " was meant");
         }
         if (read.type != meant.type) Fail(step.name + ": " + key + " reads as another kind");
+        // Another listing of a deleted object's key reads on from the key's next line, whose
+        // numbers may differ where they make the same walls (a face flag of 2 makes no face,
+        // as 0 does): the edit's proof holds it to its walls, which this target does not make.
+        const auto deletedKey = [&](std::size_t object) {
+            return EqualNoCase(before[object].key, read.key);
+        };
+        if (!changed && std::any_of(step.deleted.begin(), step.deleted.end(), deletedKey)) continue;
         const bool numbersRead = changed
                                      ? ReadsAsMeant(read.numbers, meant.numbers, read.type, scale)
                                      : Same(read.numbers, meant.numbers);
